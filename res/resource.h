@@ -1,0 +1,4 @@
+#pragma once
+
+#define IDI_VARNOCK 1
+#define IDC_DRAGCURSOR 2
