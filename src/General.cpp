@@ -1,0 +1,49 @@
+#include "General.h"
+
+#include <windows.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+int32_t WindowPositionScratch = 0;
+
+namespace {
+constexpr DWORD ReadBufferSize = 255;
+}
+
+std::string ReadProfileValue(const std::string &section, const std::string &key, const std::string &file) {
+    std::string buffer(ReadBufferSize, ' ');
+    const DWORD n =
+        GetPrivateProfileStringA(section.c_str(), key.c_str(), "", buffer.data(), ReadBufferSize, file.c_str());
+    buffer.resize(n);
+    return buffer;
+}
+
+bool WriteProfileValue(const std::string &section, const std::string &key, const std::string &value,
+                       const std::string &file) {
+    return WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), file.c_str()) != FALSE;
+}
+
+bool ConvertToLong(const std::string &text, int32_t &result) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return false;
+    const auto last = text.find_last_not_of(' ');
+    const std::string number = text.substr(first, last - first + 1);
+    // strtod also takes hexadecimal, "inf" and "nan", which are no decimal numbers.
+    if (number.find_first_not_of("0123456789+-.eE") != std::string::npos)
+        return false;
+    char *end = nullptr;
+    errno = 0;
+    const double value = std::strtod(number.c_str(), &end);
+    if (end != number.c_str() + number.size() || errno == ERANGE)
+        return false;
+    // The default rounding mode rounds halves to the even neighbour.
+    const double rounded = std::nearbyint(value);
+    if (rounded < std::numeric_limits<int32_t>::min() || rounded > std::numeric_limits<int32_t>::max())
+        return false;
+    result = static_cast<int32_t>(rounded);
+    return true;
+}

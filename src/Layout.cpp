@@ -1,0 +1,96 @@
+#include "Layout.h"
+
+#include "Twips.h"
+
+#include <commctrl.h>
+#include <windowsx.h>
+
+namespace {
+
+struct ClassAndStyle {
+    const char *className;
+    DWORD style;
+    DWORD exStyle;
+};
+
+ClassAndStyle StyleFor(const ControlSpec &control) {
+    // Every control but the radio buttons stands in a group of its own, so the arrow keys
+    // move only within the radio group.
+    switch (control.kind) {
+    case ControlKind::RadioButton:
+        return {WC_BUTTONA, BS_AUTORADIOBUTTON, 0};
+    case ControlKind::PushButton:
+        return {WC_BUTTONA, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, 0};
+    case ControlKind::ListBox:
+        // Without LBS_NOINTEGRALHEIGHT the list would shrink to a whole number of lines.
+        return {WC_LISTBOXA, LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP | WS_GROUP,
+                WS_EX_CLIENTEDGE};
+    case ControlKind::Label:
+        break;
+    }
+    const DWORD align = control.align == Align::Right ? SS_RIGHT : control.align == Align::Center ? SS_CENTER : SS_LEFT;
+    return {WC_STATICA, align | SS_NOPREFIX | WS_GROUP, 0};
+}
+
+HWND CreateToolTipWindow(HWND parent) {
+    return CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, parent, nullptr,
+                           GetModuleHandleA(nullptr), nullptr);
+}
+
+void AddToolTip(HWND toolTips, HWND parent, HWND control, const char *text) {
+    TOOLINFOA tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = parent;
+    tool.uId = reinterpret_cast<UINT_PTR>(control);
+    tool.lpszText = const_cast<char *>(text);
+    SendMessageA(toolTips, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+} // namespace
+
+HFONT FontSet::Get(FontId id) {
+    auto &font = fonts_[static_cast<std::size_t>(id)];
+    if (!font) {
+        const FontSpec &spec = FontTable[static_cast<std::size_t>(id)];
+        LOGFONTA logFont{};
+        HDC screen = GetDC(nullptr);
+        logFont.lfHeight = -MulDiv(spec.centipoints, GetDeviceCaps(screen, LOGPIXELSY), 7200);
+        ReleaseDC(nullptr, screen);
+        logFont.lfWeight = spec.weight;
+        logFont.lfCharSet = spec.charset;
+        lstrcpynA(logFont.lfFaceName, spec.face, LF_FACESIZE);
+        font.reset(CreateFontIndirectA(&logFont));
+    }
+    return font.get();
+}
+
+bool CreateControls(HWND parent, const ControlSpec *controls, std::size_t count, FontSet &fonts) {
+    HWND toolTips = nullptr;
+    for (std::size_t i = 0; i < count; ++i) {
+        const ControlSpec &control = controls[i];
+        const ClassAndStyle kind = StyleFor(control);
+        HWND created = CreateWindowExA(
+            kind.exStyle, kind.className, control.text, WS_CHILD | WS_VISIBLE | kind.style | control.extraStyle,
+            TwipsToPixelsX(control.left), TwipsToPixelsY(control.top), TwipsToPixelsX(control.width),
+            TwipsToPixelsY(control.height), parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)),
+            GetModuleHandleA(nullptr), nullptr);
+        if (!created)
+            return false;
+        SetWindowFont(created, fonts.Get(control.font), FALSE);
+        if (control.toolTip) {
+            // Owned by the parent, so it goes away with it.
+            if (!toolTips && !(toolTips = CreateToolTipWindow(parent)))
+                return false;
+            AddToolTip(toolTips, parent, created, control.toolTip);
+        }
+    }
+    return true;
+}
+
+SIZE WindowSizeForClient(int clientWidthTwips, int clientHeightTwips, DWORD style, DWORD exStyle) {
+    RECT rect{0, 0, TwipsToPixelsX(clientWidthTwips), TwipsToPixelsY(clientHeightTwips)};
+    AdjustWindowRectEx(&rect, style, FALSE, exStyle);
+    return {rect.right - rect.left, rect.bottom - rect.top};
+}

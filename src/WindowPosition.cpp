@@ -1,0 +1,60 @@
+#include "Registry.h"
+
+#include "General.h"
+#include "Twips.h"
+
+namespace {
+
+const char PositionKey[] = "HKEY_CURRENT_USER\\Software\\Varnock\\Window Position";
+
+void ReadCoordinate(const char *valueName) {
+    ConvertToLong(GetValue(PositionKey, valueName), WindowPositionScratch);
+}
+
+RECT OuterRect(HWND window) {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    return rect;
+}
+
+void MoveTo(HWND window, int left, int top) {
+    SetWindowPos(window, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// While minimized or maximized the window's own rectangle is not where it will reopen; the
+// restored rectangle is, and it comes in work-area coordinates.
+RECT RestoredRect(HWND window) {
+    if (!IsIconic(window) && !IsZoomed(window))
+        return OuterRect(window);
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    if (!GetWindowPlacement(window, &placement))
+        return OuterRect(window);
+    RECT rect = placement.rcNormalPosition;
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (GetMonitorInfoA(MonitorFromRect(&rect, MONITOR_DEFAULTTOPRIMARY), &monitor))
+        OffsetRect(&rect, monitor.rcWork.left - monitor.rcMonitor.left, monitor.rcWork.top - monitor.rcMonitor.top);
+    return rect;
+}
+
+} // namespace
+
+void LoadWindowPosition(HWND window) {
+    ReadCoordinate("Left");
+    const RECT before = OuterRect(window);
+    MoveTo(window, TwipsToPixelsX(WindowPositionScratch), before.top);
+    ReadCoordinate("Top");
+    MoveTo(window, OuterRect(window).left, TwipsToPixelsY(WindowPositionScratch));
+    // A position stored while another monitor was attached would open the window out of sight.
+    const RECT placed = OuterRect(window);
+    if (!MonitorFromRect(&placed, MONITOR_DEFAULTTONULL))
+        MoveTo(window, 0, 0);
+}
+
+void SaveWindowPosition(HWND window) {
+    const RECT rect = RestoredRect(window);
+    CreateKey(PositionKey);
+    SetValue(PositionKey, "Left", std::to_string(PixelsToTwipsX(rect.left)));
+    SetValue(PositionKey, "Top", std::to_string(PixelsToTwipsY(rect.top)));
+}

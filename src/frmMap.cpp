@@ -1,0 +1,212 @@
+#include "frmMap.h"
+
+#include "ProgramWindows.h"
+#include "Registry.h"
+#include "frmAbout.h"
+#include "frmMapLayout.h"
+#include "mdlSubclass.h"
+#include "mdlTesk.h"
+
+#include "../res/resource.h"
+
+#include <commctrl.h>
+#include <windowsx.h>
+
+#include <memory>
+
+namespace frmMap {
+
+int16_t CurrentMapType = 0;
+
+namespace {
+
+constexpr char ClassName[] = "frmMap";
+constexpr char GameFolderPath[] = "HKEY_LOCAL_MACHINE\\Software\\Unreal Technology\\Installed Apps\\UnrealTournament";
+constexpr DWORD Style = WS_OVERLAPPEDWINDOW;
+
+struct FormState {
+    HWND hwnd = nullptr;
+    HWND lastFocus = nullptr;
+    FontSet fonts;
+};
+std::unique_ptr<FormState> Form;
+
+// The class outlives every window of it, so its brush lives as long as the program.
+Brush BackgroundBrush;
+
+void OnCommand(HWND, int id, HWND, UINT codeNotify) {
+    if (id >= optMapType0 && id < optMapType0 + 4) {
+        // A click on the selected button is no change of map type; loading again would
+        // silently drop unsaved edits.
+        const auto Index = static_cast<int16_t>(id - optMapType0);
+        if (codeNotify == BN_CLICKED && Index != CurrentMapType)
+            optMapType_Click(Index);
+        return;
+    }
+    if (id == lstMaps0 || id == lstMaps0 + 1) {
+        const auto Index = static_cast<int16_t>(id - lstMaps0);
+        if (codeNotify == LBN_DBLCLK)
+            lstMaps_DblClick(Index);
+        else if (codeNotify == LBN_SETFOCUS)
+            lstMaps_GotFocus(Index);
+        return;
+    }
+    if (codeNotify != BN_CLICKED)
+        return;
+    switch (id) {
+    case cmdSave:
+        cmdSave_Click();
+        break;
+    case cmdAddOne:
+        cmdAddOne_Click();
+        break;
+    case cmdRemoveOne:
+        cmdRemoveOne_Click();
+        break;
+    case cmdClear:
+        cmdClear_Click();
+        break;
+    case cmdUp:
+        cmdUp_Click();
+        break;
+    case cmdDown:
+        cmdDown_Click();
+        break;
+    case cmdAbout:
+        cmdAbout_Click();
+        break;
+    case cmdExit:
+        cmdExit_Click();
+        break;
+    default:
+        break;
+    }
+}
+
+void OnClose(HWND hwnd) {
+    int16_t Cancel = 0;
+    Form_Unload(Cancel);
+    if (!Cancel)
+        DestroyWindow(hwnd);
+}
+
+// A top-level window does not keep its focused control across deactivation by itself.
+void OnActivate(HWND hwnd, UINT state, HWND, BOOL minimized) {
+    if (!Form)
+        return;
+    if (state == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus && IsChild(hwnd, focus))
+            Form->lastFocus = focus;
+    } else if (!minimized && Form->lastFocus && IsWindow(Form->lastFocus)) {
+        SetFocus(Form->lastFocus);
+    }
+}
+
+// Fonts must outlive the controls, which are destroyed after WM_DESTROY.
+void OnNcDestroy(HWND hwnd) {
+    Form.reset();
+    WindowClosed(hwnd);
+}
+
+LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        HANDLE_MSG(hwnd, WM_COMMAND, OnCommand);
+        HANDLE_MSG(hwnd, WM_CLOSE, OnClose);
+        HANDLE_MSG(hwnd, WM_ACTIVATE, OnActivate);
+        HANDLE_MSG(hwnd, WM_NCDESTROY, OnNcDestroy);
+    default:
+        break;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+bool RegisterFormClass() {
+    static ATOM atom = 0;
+    if (atom)
+        return true;
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    BackgroundBrush.reset(CreateSolidBrush(BackColor));
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = FormProc;
+    wc.hInstance = instance;
+    wc.hIcon = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(IDI_VARNOCK), IMAGE_ICON, 32, 32, LR_SHARED));
+    wc.hIconSm =
+        static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(IDI_VARNOCK), IMAGE_ICON, 16, 16, LR_SHARED));
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    wc.hbrBackground = BackgroundBrush.get();
+    wc.lpszClassName = ClassName;
+    atom = RegisterClassExA(&wc);
+    return atom != 0;
+}
+
+} // namespace
+
+HWND hWnd() { return Form ? Form->hwnd : nullptr; }
+HWND lstMaps(int Index) { return GetDlgItem(hWnd(), lstMaps0 + Index); }
+HWND lblMapCount(int Index) { return GetDlgItem(hWnd(), lblMapCount0 + Index); }
+HWND optMapType(int Index) { return GetDlgItem(hWnd(), optMapType0 + Index); }
+
+bool Create() {
+    // The tool tips live in the common controls.
+    INITCOMMONCONTROLSEX classes{sizeof classes, ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&classes);
+    if (Form || !RegisterFormClass())
+        return false;
+    const SIZE size = WindowSizeForClient(ClientWidth, ClientHeight, Style, 0);
+    HWND hwnd = CreateWindowExA(0, ClassName, Caption, Style, 0, 0, size.cx, size.cy, nullptr, nullptr,
+                                GetModuleHandleA(nullptr), nullptr);
+    if (!hwnd)
+        return false;
+    Form = std::make_unique<FormState>();
+    Form->hwnd = hwnd;
+    WindowOpened(hwnd);
+    if (!CreateControls(hwnd, Controls, Form->fonts) || !Form_Load()) {
+        DestroyWindow(hwnd);
+        return false;
+    }
+    return true;
+}
+
+void Show() {
+    ShowWindow(hWnd(), SW_SHOWNORMAL);
+    UpdateWindow(hWnd());
+    SetFocus(optMapType(0));
+}
+
+bool Form_Load() {
+    HWND hwnd = hWnd();
+    LoadWindowPosition(hwnd);
+    DragListMessage = RegisterWindowMessageA("commctrl_DragListMsg");
+    MakeDragList(lstMaps(1));
+    OldWindowProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WindowProc)));
+    CurrentMapType = 0;
+    GameFolder = GetValue(GameFolderPath, "Folder");
+    if (GameFolder == "Error" || GameFolder.empty()) {
+        MessageBoxA(nullptr,
+                    "Unable to identify location of Unreal Tournament!  Please ensure UT is installed correctly!",
+                    "Fatal Error", MB_OK);
+        return false;
+    }
+    Button_SetCheck(optMapType(0), BST_CHECKED);
+    optMapType_Click(0);
+    return true;
+}
+
+void Form_Unload(int16_t &) {
+    HWND hwnd = hWnd();
+    SaveWindowPosition(hwnd);
+    SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(OldWindowProc));
+}
+
+void cmdExit_Click() {
+    HWND hwnd = hWnd();
+    SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(OldWindowProc));
+    SendMessageA(hwnd, WM_CLOSE, 0, 0);
+}
+
+void cmdAbout_Click() { frmAbout::Show(); }
+
+} // namespace frmMap

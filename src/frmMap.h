@@ -1,0 +1,65 @@
+#pragma once
+// The main window: the installed maps beside the play list of the chosen map type.
+#include <windows.h>
+
+#include <cstdint>
+
+namespace frmMap {
+
+enum ControlId : int {
+    optMapType0 = 1000, // + Index, 0 to 3
+    lstMaps0 = 1010,    // + Index: 0 installed list, 1 play list
+    lblMapCount0 = 1020,
+    Label1 = 1030,
+    Label2,
+    Label3,
+    Label4,
+    lblInfo,
+    cmdSave = 1040,
+    cmdAddOne,
+    cmdRemoveOne,
+    cmdClear,
+    cmdUp,
+    cmdDown,
+    cmdAbout,
+    // The dialog keyboard interface turns Escape into this command.
+    cmdExit = IDCANCEL,
+};
+
+inline constexpr char Caption[] = "Varnock Editor For Unreal Tournament";
+
+// Index of the shown map type: the row of MapTypeTable and the selected radio button.
+extern int16_t CurrentMapType;
+
+// Creates the window hidden and runs Form_Load. False when the window could not be made or
+// start-up found no game install; the window is gone then.
+bool Create();
+// Shows the window and gives the first radio button the focus.
+void Show();
+HWND hWnd();
+
+HWND lstMaps(int Index);
+HWND lblMapCount(int Index);
+HWND optMapType(int Index);
+
+bool Form_Load();
+void Form_Unload(int16_t &Cancel);
+void cmdExit_Click();
+void cmdAbout_Click();
+
+void optMapType_Click(int16_t Index);
+void RefreshPlayListCount();
+void lblMapCount_Change(int16_t Index);
+
+void cmdAddOne_Click();
+void cmdRemoveOne_Click();
+void cmdClear_Click();
+void lstMaps_DblClick(int16_t Index);
+void lstMaps_GotFocus(int16_t Index);
+
+void cmdSave_Click();
+
+void cmdUp_Click();
+void cmdDown_Click();
+
+} // namespace frmMap

@@ -1,0 +1,56 @@
+#include "frmMap.h"
+
+#include "ListBoxUtil.h"
+
+namespace frmMap {
+
+namespace {
+
+// The installed list stays as it is, so the same map can be added again.
+void AppendSelectedInstalledMap() {
+    HWND installed = lstMaps(0);
+    const int selected = ListBox_GetCurSel(installed);
+    const std::string name = selected == LB_ERR ? std::string() : ListBoxText(installed, selected);
+    if (!name.empty())
+        ListBox_AddString(lstMaps(1), name.c_str());
+}
+
+void RemoveSelectedPlayListEntry() {
+    HWND playList = lstMaps(1);
+    const int selected = ListBox_GetCurSel(playList);
+    if (selected != LB_ERR)
+        ListBox_DeleteString(playList, selected);
+}
+
+} // namespace
+
+void cmdAddOne_Click() {
+    AppendSelectedInstalledMap();
+    RefreshPlayListCount();
+}
+
+void cmdRemoveOne_Click() {
+    RemoveSelectedPlayListEntry();
+    RefreshPlayListCount();
+}
+
+void cmdClear_Click() {
+    ListBox_ResetContent(lstMaps(1));
+    RefreshPlayListCount();
+}
+
+void lstMaps_DblClick(int16_t Index) {
+    if (Index == 0)
+        AppendSelectedInstalledMap();
+    else
+        RemoveSelectedPlayListEntry();
+    RefreshPlayListCount();
+}
+
+void lstMaps_GotFocus(int16_t Index) {
+    SetDlgItemTextA(hWnd(), lblInfo,
+                    Index == 0 ? "Maps available in your MAPS folder."
+                               : "Maps configured to run, please remember to save after making changes.");
+}
+
+} // namespace frmMap

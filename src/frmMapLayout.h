@@ -1,0 +1,43 @@
+#pragma once
+// The main window's controls in tab order, places in twips.
+#include "Layout.h"
+#include "MapTypeTable.h"
+#include "frmMap.h"
+
+namespace frmMap {
+
+inline constexpr int ClientWidth = 7950;
+inline constexpr int ClientHeight = 4875;
+inline constexpr COLORREF BackColor = RGB(192, 192, 192);
+
+inline constexpr char lblInfoStartText[] = "Pick a map type, then build its play list and click Save.";
+
+using K = ControlKind;
+using F = FontId;
+inline constexpr std::array<ControlSpec, 21> Controls{{
+    {optMapType0 + 0, K::RadioButton, MapTypeTable[0].caption, 5895, 360, 1845, 195, F::Bold, Align::Left,
+     nullptr, WS_GROUP | WS_TABSTOP},
+    {optMapType0 + 1, K::RadioButton, MapTypeTable[1].caption, 5895, 585, 1440, 195, F::Bold},
+    {optMapType0 + 2, K::RadioButton, MapTypeTable[2].caption, 5895, 810, 1335, 195, F::Bold},
+    {optMapType0 + 3, K::RadioButton, MapTypeTable[3].caption, 5895, 1035, 975, 195, F::Bold},
+    {Label1, K::Label, "Current # of Maps:", 225, 3780, 1605, 255, F::Bold},
+    {cmdSave, K::PushButton, "Save", 3420, 4095, 1095, 375, F::Bold, Align::Left, "Save to ini file"},
+    {lstMaps0 + 1, K::ListBox, "", 3375, 360, 2415, 3375, F::Default},
+    {cmdAddOne, K::PushButton, ">", 2745, 1440, 375, 375, F::Bold, Align::Left, "Add map to play list"},
+    {cmdRemoveOne, K::PushButton, "<", 2745, 1845, 375, 375, F::Bold, Align::Left, "Remove map from play list"},
+    {cmdClear, K::PushButton, "Clear", 4680, 4095, 1095, 375, F::Bold, Align::Left, "Clear list"},
+    {cmdExit, K::PushButton, "Exit", 6345, 3915, 1095, 645, F::Bold, Align::Left, "Exit"},
+    {Label2, K::Label, "Current # of Maps:", 3420, 3780, 1695, 255, F::Bold, Align::Right},
+    {lblMapCount0 + 1, K::Label, "", 5130, 3780, 630, 255, F::Bold},
+    // Marlett draws "5" and "6" as up and down arrows.
+    {cmdUp, K::PushButton, "5", 5895, 1440, 360, 360, F::Marlett, Align::Left, "Move map up one"},
+    {cmdDown, K::PushButton, "6", 5895, 1845, 360, 360, F::Marlett, Align::Left, "move map down one"},
+    {lblMapCount0 + 0, K::Label, "", 1845, 3780, 630, 255, F::Bold},
+    {cmdAbout, K::PushButton, "?", 7650, 45, 270, 270, F::BoldLarge},
+    {lblInfo, K::Label, lblInfoStartText, 45, 4185, 2625, 690, F::Default, Align::Center},
+    {lstMaps0 + 0, K::ListBox, "", 135, 360, 2415, 3375, F::Default},
+    {Label3, K::Label, "-Installed Maps-", 645, 135, 1380, 255, F::Bold},
+    {Label4, K::Label, "-Maps in Play List-", 3780, 135, 1650, 255, F::Bold},
+}};
+
+} // namespace frmMap

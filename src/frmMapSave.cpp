@@ -1,0 +1,32 @@
+#include "frmMap.h"
+
+#include "AppTitle.h"
+#include "General.h"
+#include "ListBoxUtil.h"
+#include "MapTypeTable.h"
+#include "mdlTesk.h"
+
+namespace frmMap {
+
+void cmdSave_Click() {
+    if (TooManyMaps) {
+        MessageBoxA(hWnd(), "Too many maps in list, MAX is 32!", "Too Many Maps!", MB_OK | MB_ICONERROR);
+        return;
+    }
+    const char *section = MapTypeTable[static_cast<std::size_t>(CurrentMapType)].sectionWritten;
+    const std::string file = ConfigFilePath();
+    HWND playList = lstMaps(1);
+    const int count = ListBox_GetCount(playList);
+    // Every key is written, empty after the last entry: an empty text blanks a key where a
+    // null value would delete it.
+    for (int i = 0; i < MaxPlayListEntries; ++i) {
+        const std::string value = i < count ? ListBoxText(playList, i) : std::string();
+        if (!WriteProfileValue(section, MapKey(i), value, file)) {
+            const std::string message = "Unable to save the play list to " + file + ".";
+            MessageBoxA(hWnd(), message.c_str(), AppTitle, MB_OK | MB_ICONERROR);
+            return;
+        }
+    }
+}
+
+} // namespace frmMap

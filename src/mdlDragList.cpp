@@ -1,0 +1,58 @@
+#include "mdlDragList.h"
+
+#include "ListBoxUtil.h"
+
+namespace {
+
+// Puts a copy of entry `from` in front of entry `to` and selects it. A list box cannot
+// rewrite an entry's text, so an entry moves as an insertion and a removal; inserting first
+// means a failure leaves the list as it was instead of losing the entry.
+bool InsertCopy(HWND list, int from, int to) {
+    const std::string text = ListBoxText(list, from);
+    const LRESULT data = ListBox_GetItemData(list, from);
+    const int inserted = ListBox_InsertString(list, to, text.c_str());
+    if (inserted < 0)
+        return false;
+    ListBox_SetItemData(list, inserted, data);
+    ListBox_SetCurSel(list, inserted);
+    return true;
+}
+
+// Exchanges entry `lower` with the one above it.
+bool ExchangeWithPrevious(HWND list, int lower) {
+    if (!InsertCopy(list, lower, lower - 1))
+        return false;
+    ListBox_DeleteString(list, lower + 1);
+    return true;
+}
+
+} // namespace
+
+void MoveItemUp(HWND list) {
+    const int selected = ListBox_GetCurSel(list);
+    if (selected <= 0) {
+        MessageBeep(MB_OK);
+        return;
+    }
+    ExchangeWithPrevious(list, selected);
+}
+
+void MoveItemDown(HWND list) {
+    const int selected = ListBox_GetCurSel(list);
+    if (selected < 0 || selected >= ListBox_GetCount(list) - 1) {
+        MessageBeep(MB_OK);
+        return;
+    }
+    if (ExchangeWithPrevious(list, selected + 1))
+        ListBox_SetCurSel(list, selected + 1);
+}
+
+void MoveItemTo(HWND list, int16_t target) {
+    const int old = ListBox_GetCurSel(list);
+    if (target < 0 || old < 0)
+        return;
+    if (!InsertCopy(list, old, target))
+        return;
+    // Inserting above the old entry pushed it down one place.
+    ListBox_DeleteString(list, target < old ? old + 1 : old);
+}

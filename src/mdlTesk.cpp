@@ -1,0 +1,4 @@
+#include "mdlTesk.h"
+
+std::string GameFolder;
+bool TooManyMaps = false;

@@ -1,0 +1,8 @@
+#pragma once
+// Program-wide state.
+#include <string>
+
+// The game's install folder exactly as the registry holds it; set once at start-up.
+extern std::string GameFolder;
+// True while the play list holds more than 32 entries; Save refuses to write then.
+extern bool TooManyMaps;
