@@ -1,0 +1,106 @@
+#include "MainWindowTest.h"
+#include "ProgramProcess.h"
+
+#include "frmAbout.h"
+
+namespace {
+
+using frmMap::cmdAbout;
+
+int AboutWindowsOpen() {
+    int count = 0;
+    for (HWND w = FindWindowExA(nullptr, nullptr, nullptr, frmAbout::Caption); w;
+         w = FindWindowExA(nullptr, w, nullptr, frmAbout::Caption))
+        count += IsWindowVisible(w) ? 1 : 0;
+    return count;
+}
+
+class AboutTest : public MainWindowTest {
+  protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        Open();
+    }
+    HWND about() const { return frmAbout::hWnd(); }
+};
+
+TEST_F(AboutTest, OpensOnceCentredWithItsVersionAndNoControlBox) {
+    ClickControl(cmdAbout);
+    ASSERT_NE(about(), nullptr);
+    HWND first = about();
+    ClickControl(cmdAbout);
+    EXPECT_EQ(about(), first);
+    EXPECT_EQ(AboutWindowsOpen(), 1);
+    EXPECT_EQ(GetForegroundWindow(), first);
+
+    EXPECT_EQ(WindowText(GetDlgItem(first, frmAbout::lblVersion)), "1.0");
+    EXPECT_EQ(WindowText(GetDlgItem(first, frmAbout::Label3)), "Version:");
+    EXPECT_EQ(GetWindow(first, GW_OWNER), nullptr);
+    const LONG style = GetWindowLongA(first, GWL_STYLE);
+    EXPECT_EQ(style & WS_SYSMENU, 0);
+    EXPECT_NE(style & WS_THICKFRAME, 0);
+    EXPECT_NE(GetWindowLongA(first, GWL_EXSTYLE) & WS_EX_APPWINDOW, 0);
+    RECT client;
+    GetClientRect(first, &client);
+    EXPECT_EQ(client.right, 267);
+    EXPECT_EQ(client.bottom, 126);
+    EXPECT_EQ(GetFocus(), GetDlgItem(first, frmAbout::cmdOK));
+
+    RECT rect;
+    GetWindowRect(first, &rect);
+    EXPECT_NEAR((rect.left + rect.right) / 2, GetSystemMetrics(SM_CXSCREEN) / 2, 1);
+    EXPECT_NEAR((rect.top + rect.bottom) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 1);
+}
+
+TEST_F(AboutTest, OkClosesAndTheNextClickOpensANewCentredWindow) {
+    ClickControl(cmdAbout);
+    SetWindowPos(about(), nullptr, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ClickControl(cmdAbout);
+    RECT moved;
+    GetWindowRect(about(), &moved);
+    EXPECT_EQ(moved.left, 10) << "an open window stays where the user left it";
+    Click(GetDlgItem(about(), frmAbout::cmdOK));
+    EXPECT_EQ(about(), nullptr);
+    EXPECT_EQ(AboutWindowsOpen(), 0);
+    ClickControl(cmdAbout);
+    RECT rect;
+    GetWindowRect(about(), &rect);
+    EXPECT_NEAR((rect.left + rect.right) / 2, GetSystemMetrics(SM_CXSCREEN) / 2, 1);
+    EXPECT_EQ(WindowText(GetDlgItem(about(), frmAbout::lblVersion)), "1.0");
+}
+
+TEST_F(AboutTest, EnterClosesItAndEscapeDoesNot) {
+    ClickControl(cmdAbout);
+    PressKey(VK_ESCAPE);
+    EXPECT_NE(about(), nullptr);
+    EXPECT_NE(main(), nullptr) << "Escape in the About window is not the main window's";
+    PressKey(VK_RETURN);
+    EXPECT_EQ(about(), nullptr);
+}
+
+TEST_F(AboutTest, MainWindowWorksWhileItIsOpen) {
+    game.AddMaps({"CTF-A.unr"});
+    ClickControl(cmdAbout);
+    frmMap::optMapType_Click(0);
+    ListBox_SetCurSel(installed(), 0);
+    ClickControl(frmMap::cmdAddOne);
+    EXPECT_EQ(Count(1), "1");
+    EXPECT_NE(about(), nullptr);
+}
+
+TEST_F(AboutTest, ProgramRunsUntilBothWindowsAreClosed) {
+    DestroyWindow(main());
+    ProgramProcess program;
+    HWND mainWindow = program.FindWindowByCaption(frmMap::Caption, 20000);
+    ASSERT_NE(mainWindow, nullptr);
+    SendMessageA(GetDlgItem(mainWindow, cmdAbout), BM_CLICK, 0, 0);
+    HWND aboutWindow = program.FindWindowByCaption(frmAbout::Caption, 10000);
+    ASSERT_NE(aboutWindow, nullptr);
+    SendMessageA(mainWindow, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(program.WaitForExit(500));
+    EXPECT_FALSE(IsWindow(mainWindow));
+    SendMessageA(GetDlgItem(aboutWindow, frmAbout::cmdOK), BM_CLICK, 0, 0);
+    EXPECT_TRUE(program.WaitForExit(10000));
+}
+
+} // namespace

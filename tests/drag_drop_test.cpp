@@ -1,0 +1,142 @@
+#include "MainWindowTest.h"
+
+#include "mdlSubclass.h"
+#include "resource.h"
+
+#include <commctrl.h>
+
+namespace {
+
+using namespace frmMap;
+using Names = std::vector<std::string>;
+
+class DragDropTest : public MainWindowTest {
+  protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        Open();
+        SetPlayList({"A", "B", "C", "D", "E"});
+    }
+    // The middle of play-list entry `index`, in screen coordinates.
+    POINT EntryPoint(int index) const {
+        RECT item;
+        SendMessageA(playList(), LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+        POINT point{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+        ClientToScreen(playList(), &point);
+        return point;
+    }
+    POINT BelowLastEntry() const {
+        POINT point = EntryPoint(ListBox_GetCount(playList()) - 1);
+        point.y += 40;
+        return point;
+    }
+    POINT OutsideTheList() const {
+        POINT point{-50, 100};
+        ClientToScreen(main(), &point);
+        return point;
+    }
+    LRESULT Notify(UINT notification, POINT at) const {
+        DRAGLISTINFO info{notification, playList(), at};
+        return SendMessageA(main(), DragListMessage, 0, reinterpret_cast<LPARAM>(&info));
+    }
+    // A drag as the drag list reports it: the press selects the entry under it.
+    void Drag(POINT from, POINT to, UINT end = DL_DROPPED) const {
+        const int pressed = LBItemFromPt(playList(), from, FALSE);
+        if (pressed >= 0)
+            ListBox_SetCurSel(playList(), pressed);
+        EXPECT_NE(Notify(DL_BEGINDRAG, from), 0);
+        EXPECT_EQ(Notify(DL_DRAGGING, to), 0);
+        Notify(end, to);
+    }
+};
+
+TEST_F(DragDropTest, DropsLandInFrontOfTheTargetEntry) {
+    const struct {
+        const char *name;
+        int from, to;
+        Names entries;
+    } cases[] = {
+        {"press and release on one entry", 2, 2, {"A", "B", "C", "D", "E"}},
+        {"upward", 3, 1, {"A", "D", "B", "C", "E"}},
+        {"downward", 1, 4, {"A", "C", "D", "B", "E"}},
+        {"onto the entry just below", 1, 2, {"A", "B", "C", "D", "E"}},
+        {"to the top", 4, 0, {"E", "A", "B", "C", "D"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetPlayList({"A", "B", "C", "D", "E"});
+        Drag(EntryPoint(c.from), EntryPoint(c.to));
+        EXPECT_EQ(ListItems(playList()), c.entries);
+        EXPECT_EQ(Count(1), "5");
+    }
+}
+
+TEST_F(DragDropTest, DropsBelowTheLastEntryOrOutsideMoveNothing) {
+    Drag(EntryPoint(1), BelowLastEntry());
+    EXPECT_EQ(ListItems(playList()), (Names{"A", "B", "C", "D", "E"}));
+    Drag(EntryPoint(1), OutsideTheList());
+    EXPECT_EQ(ListItems(playList()), (Names{"A", "B", "C", "D", "E"}));
+}
+
+TEST_F(DragDropTest, DragStartedBelowTheEntriesMovesTheSelectedEntry) {
+    ListBox_SetCurSel(playList(), 3);
+    Drag(BelowLastEntry(), EntryPoint(0));
+    EXPECT_EQ(DragIndex, -1);
+    EXPECT_EQ(ListItems(playList()), (Names{"D", "A", "B", "C", "E"}));
+}
+
+TEST_F(DragDropTest, CancelMovesNothingAndRestoresTheCursor) {
+    ListBox_SetCurSel(playList(), 3);
+    EXPECT_NE(Notify(DL_BEGINDRAG, EntryPoint(3)), 0);
+    Notify(DL_DRAGGING, EntryPoint(0));
+    EXPECT_EQ(GetCursor(), LoadCursorA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDC_DRAGCURSOR)));
+    EXPECT_EQ(Notify(DL_CANCELDRAG, EntryPoint(0)), 0);
+    EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_ARROW));
+    EXPECT_EQ(ListItems(playList()), (Names{"A", "B", "C", "D", "E"}));
+}
+
+TEST_F(DragDropTest, ArrowButtonsMoveTheSelectedEntryAndLeaveTheCount) {
+    ListBox_SetCurSel(playList(), 2);
+    ClickControl(cmdUp);
+    EXPECT_EQ(ListItems(playList()), (Names{"A", "C", "B", "D", "E"}));
+    ClickControl(cmdDown);
+    ClickControl(cmdDown);
+    EXPECT_EQ(ListItems(playList()), (Names{"A", "B", "D", "C", "E"}));
+    EXPECT_EQ(ListBox_GetCurSel(playList()), 3);
+    SetWindowTextA(frmMap::lblMapCount(1), "untouched");
+    ClickControl(cmdUp);
+    EXPECT_EQ(Count(1), "untouched");
+}
+
+TEST_F(DragDropTest, InstalledListIsNoDragList) {
+    EXPECT_EQ(GetWindowLongPtrA(installed(), GWLP_WNDPROC), GetClassLongPtrA(installed(), GCLP_WNDPROC));
+    EXPECT_NE(GetWindowLongPtrA(playList(), GWLP_WNDPROC), GetClassLongPtrA(playList(), GCLP_WNDPROC));
+}
+
+struct Received {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+Received received;
+
+LRESULT CALLBACK RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    received = {hwnd, message, wParam, lParam};
+    return 12345;
+}
+
+TEST_F(DragDropTest, OtherMessagesReachTheOldProcedureUnchanged) {
+    const WNDPROC saved = OldWindowProc;
+    OldWindowProc = RecordingProc;
+    const LRESULT result = WindowProc(main(), WM_APP + 3, 0xABCD, static_cast<LPARAM>(-7));
+    OldWindowProc = saved;
+    EXPECT_EQ(result, 12345);
+    EXPECT_EQ(received.hwnd, main());
+    EXPECT_EQ(received.message, static_cast<UINT>(WM_APP + 3));
+    EXPECT_EQ(received.wParam, 0xABCDu);
+    EXPECT_EQ(received.lParam, -7);
+    EXPECT_EQ(SendMessageA(main(), WM_GETTEXTLENGTH, 0, 0), static_cast<LRESULT>(strlen(Caption)));
+}
+
+} // namespace

@@ -1,0 +1,147 @@
+#include "MainWindowTest.h"
+
+#include "mdlTesk.h"
+
+#include <algorithm>
+
+namespace {
+
+using namespace frmMap;
+using Names = std::vector<std::string>;
+
+std::string Section(const std::string &header, int keys, const std::string &prefix = "CTF-Map") {
+    std::string text = "[" + header + "]\r\n";
+    for (int i = 0; i < keys; ++i)
+        text += "Maps[" + std::to_string(i) + "]=" + prefix + std::to_string(i) + ".unr\r\n";
+    return text;
+}
+
+class LoadingTest : public MainWindowTest {};
+
+TEST_F(LoadingTest, PlayListEndsAtTheFirstEmptyOrMissingKey) {
+    game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=CTF-Face.unr\r\nMaps[1]=CTF-Coret.unr\r\n"
+                  "Maps[2]=NotInstalled.unr\r\nMaps[3]=\r\nMaps[4]=CTF-Niven.unr\r\n");
+    Open();
+    EXPECT_EQ(ListItems(playList()), (Names{"CTF-Face.unr", "CTF-Coret.unr", "NotInstalled.unr"}));
+    EXPECT_EQ(Count(1), "3");
+    game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=CTF-Face.unr\r\nMaps[2]=CTF-Niven.unr\r\n");
+    Click(optMapType(1));
+    Click(optMapType(0));
+    EXPECT_EQ(ListItems(playList()), Names{"CTF-Face.unr"});
+}
+
+TEST_F(LoadingTest, ReadsAtMost32KeysAndAMaps32KeyIsIgnored) {
+    game.WriteIni(Section("Botpack.CTFMapList", 33));
+    Open();
+    EXPECT_EQ(ListBox_GetCount(playList()), 32);
+    EXPECT_EQ(ListItems(playList()).back(), "CTF-Map31.unr");
+    EXPECT_EQ(Count(1), "32");
+    EXPECT_FALSE(TooManyMaps);
+}
+
+TEST_F(LoadingTest, MissingFileOrSectionGivesAnEmptyPlayList) {
+    Open();
+    EXPECT_EQ(Count(1), "0");
+    game.WriteIni(Section("Botpack.DOMVarnock", 2, "DOM-"));
+    Click(optMapType(1));
+    Click(optMapType(0));
+    EXPECT_EQ(ListBox_GetCount(playList()), 0);
+    EXPECT_EQ(Count(1), "0");
+}
+
+TEST_F(LoadingTest, SectionHeaderCaseDoesNotMatter) {
+    Open();
+    for (const char *header : {"botpack.ctfmaplist", "BotPack.CTFMapList", "BOTPACK.CTFMAPLIST"}) {
+        game.WriteIni(Section(header, 2));
+        Click(optMapType(1));
+        Click(optMapType(0));
+        EXPECT_EQ(ListBox_GetCount(playList()), 2) << header;
+    }
+}
+
+TEST_F(LoadingTest, ValuesAreSeenUpTo254Characters) {
+    game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=" + std::string(300, 'v') + "\r\n");
+    Open();
+    EXPECT_EQ(ListItems(playList()), Names{std::string(254, 'v')});
+}
+
+TEST_F(LoadingTest, InstalledListHoldsTheMatchingNormalFilesInSearchOrder) {
+    game.AddMaps({"CTF-Face.unr", "CTF-Coret.unr", "ctf-lower.unr", "CTF-ReadOnly.unr"});
+    SetFileAttributesA((game.folder() + "\\maps\\CTF-ReadOnly.unr").c_str(), FILE_ATTRIBUTE_READONLY);
+    game.AddMaps({"CTF-Hidden.unr"}, FILE_ATTRIBUTE_HIDDEN);
+    game.AddMaps({"CTF-System.unr"}, FILE_ATTRIBUTE_SYSTEM);
+    game.AddMapFolder("CTF-Folder.unr");
+    game.AddMaps({"DM-Deck16.unr", "CTF-Notes.txt", "Entry.unr"});
+    Open();
+
+    Names expected;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((game.folder() + "\\maps\\ctf*.unr").c_str(), &found);
+    do {
+        const std::string name = found.cFileName;
+        if (name != "CTF-Hidden.unr" && name != "CTF-System.unr" && name != "CTF-Folder.unr")
+            expected.push_back(name);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+
+    EXPECT_EQ(ListItems(installed()), expected);
+    EXPECT_EQ(expected.size(), 4u);
+    EXPECT_EQ(Count(0), "4");
+}
+
+TEST_F(LoadingTest, NoMatchingMapsGivesAnEmptyInstalledList) {
+    game.AddMaps({"DM-Deck16.unr"});
+    Open();
+    EXPECT_EQ(ListBox_GetCount(installed()), 0);
+    EXPECT_EQ(Count(0), "0");
+}
+
+TEST_F(LoadingTest, EachMapTypeReadsItsSectionAndPattern) {
+    game.WriteIni(Section("Botpack.CTFMapList", 1, "CTF-") + Section("Botpack.TDMVarnock", 2, "DM-") +
+                  Section("Botpack.DOMVarnock", 3, "DOM-") + Section("Botpack.ASVarnock", 4, "AS-"));
+    game.AddMaps({"CTF-A.unr", "DM-A.unr", "DM-B.unr", "DOM-A.unr", "as-lower.unr", "AS-B.unr", "TDM-X.unr"});
+    Open();
+    const struct {
+        int index;
+        std::size_t playList;
+        Names installedMaps;
+    } rows[] = {
+        {1, 2, {"DM-A.unr", "DM-B.unr"}},
+        {2, 3, {"DOM-A.unr"}},
+        {3, 4, {"AS-B.unr", "as-lower.unr"}},
+        {0, 1, {"CTF-A.unr"}},
+    };
+    for (const auto &row : rows) {
+        Click(optMapType(row.index));
+        EXPECT_EQ(CurrentMapType, row.index);
+        EXPECT_EQ(ListItems(playList()).size(), row.playList) << row.index;
+        Names shown = ListItems(installed());
+        std::sort(shown.begin(), shown.end());
+        EXPECT_EQ(shown, row.installedMaps) << row.index;
+        EXPECT_EQ(ListBox_GetCurSel(playList()), LB_ERR);
+    }
+    EXPECT_EQ(ListItems(playList()), Names{"CTF-0.unr"});
+}
+
+TEST_F(LoadingTest, ReselectingTheSelectedMapTypeKeepsEdits) {
+    game.WriteIni(Section("Botpack.CTFMapList", 2));
+    Open();
+    frmMap::cmdClear_Click();
+    Click(optMapType(0));
+    EXPECT_EQ(ListBox_GetCount(playList()), 0) << "the cleared list was not reloaded";
+    Click(optMapType(2));
+    Click(optMapType(0));
+    EXPECT_EQ(ListBox_GetCount(playList()), 2) << "a change of map type loads";
+}
+
+TEST_F(LoadingTest, ManyMapFilesLoadWhole) {
+    Names names;
+    for (int i = 0; i < 33000; ++i)
+        names.push_back("CTF-" + std::to_string(i) + ".unr");
+    game.AddMaps(names);
+    Open();
+    EXPECT_EQ(ListBox_GetCount(installed()), 33000);
+    EXPECT_EQ(Count(0), "33000");
+}
+
+} // namespace

@@ -1,0 +1,226 @@
+#include "MainWindowTest.h"
+
+#include "frmMap.h"
+#include "mdlSubclass.h"
+
+#include <commctrl.h>
+#include <windowsx.h>
+
+namespace {
+
+using namespace frmMap;
+
+struct ExpectedControl {
+    int id;
+    const char *text;
+    RECT pixels; // left, top, right, bottom at 96 dots per inch
+    const char *face;
+    int height;
+    int weight;
+    const char *toolTip;
+};
+
+constexpr char Sans[] = "MS Sans Serif";
+const ExpectedControl Expected[] = {
+    {optMapType0 + 0, "Capture The Flag", {393, 24, 516, 37}, Sans, -11, 700, nullptr},
+    {optMapType0 + 1, "Death Match", {393, 39, 489, 52}, Sans, -11, 700, nullptr},
+    {optMapType0 + 2, "Domination", {393, 54, 482, 67}, Sans, -11, 700, nullptr},
+    {optMapType0 + 3, "Assault", {393, 69, 458, 82}, Sans, -11, 700, nullptr},
+    {Label1, "Current # of Maps:", {15, 252, 122, 269}, Sans, -11, 700, nullptr},
+    {cmdSave, "Save", {228, 273, 301, 298}, Sans, -11, 700, "Save to ini file"},
+    {lstMaps0 + 1, "", {225, 24, 386, 249}, Sans, -11, 400, nullptr},
+    {cmdAddOne, ">", {183, 96, 208, 121}, Sans, -11, 700, "Add map to play list"},
+    {cmdRemoveOne, "<", {183, 123, 208, 148}, Sans, -11, 700, "Remove map from play list"},
+    {cmdClear, "Clear", {312, 273, 385, 298}, Sans, -11, 700, "Clear list"},
+    {cmdExit, "Exit", {423, 261, 496, 304}, Sans, -11, 700, "Exit"},
+    {Label2, "Current # of Maps:", {228, 252, 341, 269}, Sans, -11, 700, nullptr},
+    {lblMapCount0 + 1, nullptr, {342, 252, 384, 269}, Sans, -11, 700, nullptr},
+    {cmdUp, "5", {393, 96, 417, 120}, "Marlett", -13, 500, "Move map up one"},
+    {cmdDown, "6", {393, 123, 417, 147}, "Marlett", -13, 500, "move map down one"},
+    {lblMapCount0 + 0, nullptr, {123, 252, 165, 269}, Sans, -11, 700, nullptr},
+    {cmdAbout, "?", {510, 3, 528, 21}, Sans, -13, 700, nullptr},
+    {lblInfo, nullptr, {3, 279, 178, 325}, Sans, -11, 400, nullptr},
+    {lstMaps0 + 0, "", {9, 24, 170, 249}, Sans, -11, 400, nullptr},
+    {Label3, "-Installed Maps-", {43, 9, 135, 26}, Sans, -11, 700, nullptr},
+    {Label4, "-Maps in Play List-", {252, 9, 362, 26}, Sans, -11, 700, nullptr},
+};
+
+struct ToolTipSearch {
+    HWND owner, found;
+};
+
+BOOL CALLBACK MatchToolTips(HWND window, LPARAM param) {
+    auto &search = *reinterpret_cast<ToolTipSearch *>(param);
+    char name[64];
+    GetClassNameA(window, name, sizeof name);
+    if (lstrcmpiA(name, TOOLTIPS_CLASSA) == 0 && GetWindow(window, GW_OWNER) == search.owner) {
+        search.found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND FindToolTips(HWND owner) {
+    ToolTipSearch search{owner, nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), MatchToolTips, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND watched;
+LONG_PTR procedureAtDestroy;
+
+LRESULT CALLBACK RecordProcedureAtDestroy(int code, WPARAM wParam, LPARAM lParam) {
+    const auto *message = reinterpret_cast<const CWPSTRUCT *>(lParam);
+    if (code == HC_ACTION && message->hwnd == watched && message->message == WM_DESTROY)
+        procedureAtDestroy = GetWindowLongPtrA(watched, GWLP_WNDPROC);
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+std::string ToolTipOf(HWND toolTips, HWND owner, HWND control) {
+    char text[256] = {};
+    TOOLINFOA tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = owner;
+    tool.uId = reinterpret_cast<UINT_PTR>(control);
+    tool.lpszText = text;
+    SendMessageA(toolTips, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&tool));
+    return text;
+}
+
+TEST_F(MainWindowTest, ControlsHaveTheirTextPlaceFontAndToolTip) {
+    Open();
+    EXPECT_EQ(WindowText(main()), "Varnock Editor For Unreal Tournament");
+    RECT client;
+    GetClientRect(main(), &client);
+    EXPECT_EQ(client.right, 530);
+    EXPECT_EQ(client.bottom, 325);
+    HWND toolTips = FindToolTips(main());
+    ASSERT_NE(toolTips, nullptr);
+
+    HWND child = GetWindow(main(), GW_CHILD);
+    for (const auto &expected : Expected) {
+        SCOPED_TRACE(expected.id);
+        ASSERT_NE(child, nullptr) << "fewer controls than expected";
+        EXPECT_EQ(GetDlgCtrlID(child), expected.id) << "tab order";
+        HWND control = GetDlgItem(main(), expected.id);
+        EXPECT_TRUE(IsWindowVisible(control) && IsWindowEnabled(control));
+        if (expected.text) {
+            EXPECT_EQ(WindowText(control), expected.text);
+        }
+        const RECT rect = ClientRectIn(main(), control);
+        EXPECT_TRUE(EqualRect(&rect, &expected.pixels))
+            << rect.left << "," << rect.top << "," << rect.right << "," << rect.bottom;
+        LOGFONTA font{};
+        GetObjectA(GetWindowFont(control), sizeof font, &font);
+        EXPECT_STREQ(font.lfFaceName, expected.face);
+        EXPECT_EQ(font.lfHeight, expected.height);
+        EXPECT_EQ(font.lfWeight, expected.weight);
+        EXPECT_EQ(ToolTipOf(toolTips, main(), control), expected.toolTip ? expected.toolTip : "");
+        child = GetWindow(child, GW_HWNDNEXT);
+    }
+    EXPECT_EQ(child, nullptr) << "more controls than expected";
+    LOGFONTA marlett{};
+    GetObjectA(GetWindowFont(control(cmdUp)), sizeof marlett, &marlett);
+    EXPECT_EQ(marlett.lfCharSet, SYMBOL_CHARSET);
+}
+
+TEST_F(MainWindowTest, StartsOnCaptureTheFlagWithTheFirstRadioButtonFocused) {
+    Open();
+    EXPECT_TRUE(IsWindowVisible(main()));
+    EXPECT_FALSE(IsIconic(main()) || IsZoomed(main()));
+    EXPECT_EQ(Button_GetCheck(optMapType(0)), BST_CHECKED);
+    for (int i = 1; i < 4; ++i)
+        EXPECT_EQ(Button_GetCheck(optMapType(i)), BST_UNCHECKED);
+    EXPECT_EQ(GetFocus(), optMapType(0));
+    EXPECT_EQ(CurrentMapType, 0);
+    EXPECT_EQ(Count(0), "0");
+    EXPECT_EQ(Count(1), "0");
+    EXPECT_EQ(GetClassLongPtrA(main(), GCLP_HBRBACKGROUND) != 0, true);
+    LOGBRUSH brush{};
+    GetObjectA(reinterpret_cast<HBRUSH>(GetClassLongPtrA(main(), GCLP_HBRBACKGROUND)), sizeof brush, &brush);
+    EXPECT_EQ(brush.lbColor, RGB(192, 192, 192));
+    EXPECT_EQ(GetWindowLongPtrA(main(), GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(WindowProc));
+}
+
+TEST_F(MainWindowTest, TabVisitsTheControlsInOrderWithTheRadioGroupAsOneStop) {
+    Open();
+    Click(optMapType(2));
+    SetFocus(optMapType(2));
+    const int expected[] = {cmdSave, lstMaps0 + 1, cmdAddOne, cmdRemoveOne, cmdClear, cmdExit,
+                            cmdUp,   cmdDown,      cmdAbout,  lstMaps0,     optMapType0 + 2};
+    for (int id : expected) {
+        PressKey(VK_TAB);
+        EXPECT_EQ(GetDlgCtrlID(GetFocus()), id);
+    }
+}
+
+TEST_F(MainWindowTest, ArrowKeysChangeTheMapType) {
+    game.AddMaps({"DM-Deck16.unr"});
+    Open();
+    PressKey(VK_DOWN);
+    EXPECT_EQ(GetFocus(), optMapType(1));
+    EXPECT_EQ(Button_GetCheck(optMapType(1)), BST_CHECKED);
+    EXPECT_EQ(CurrentMapType, 1);
+    EXPECT_EQ(ListItems(installed()), std::vector<std::string>{"DM-Deck16.unr"});
+}
+
+TEST_F(MainWindowTest, EnterHasNoWindowWideEffect) {
+    Open();
+    SetFocus(playList());
+    PressKey(VK_RETURN);
+    EXPECT_TRUE(IsWindow(main()));
+    EXPECT_EQ(Count(1), "0");
+}
+
+TEST_F(MainWindowTest, LayoutStaysFixedWhenTheWindowGrows) {
+    Open();
+    std::vector<RECT> before;
+    for (const auto &expected : Expected)
+        before.push_back(ClientRectIn(main(), control(expected.id)));
+    SetWindowPos(main(), nullptr, 0, 0, 900, 700, SWP_NOMOVE | SWP_NOZORDER);
+    ShowWindow(main(), SW_MAXIMIZE);
+    PumpMessages(100);
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        const RECT after = ClientRectIn(main(), control(Expected[i].id));
+        EXPECT_TRUE(EqualRect(&after, &before[i])) << Expected[i].id;
+    }
+}
+
+// Every way of closing runs Form_Unload: the position is stored, the window's own procedure
+// is back before it is destroyed, and the program's loop is told to end.
+TEST_F(MainWindowTest, EveryCloseStoresThePositionAndRestoresTheProcedure) {
+    struct Way {
+        const char *name;
+        void (*close)(HWND main);
+    };
+    const Way ways[] = {
+        {"Exit button", [](HWND m) { Click(GetDlgItem(m, cmdExit)); }},
+        {"Escape in a list",
+         [](HWND m) {
+             SetFocus(GetDlgItem(m, lstMaps0 + 1));
+             PressKey(VK_ESCAPE);
+         }},
+        {"close box, system menu or Alt+F4", [](HWND m) { SendMessageA(m, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.name);
+        DeleteRegKey(HKEY_CURRENT_USER, "Software\\Varnock");
+        Open();
+        watched = main();
+        procedureAtDestroy = 0;
+        HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, RecordProcedureAtDestroy, nullptr, GetCurrentThreadId());
+        const LONG_PTR original = GetClassLongPtrA(watched, GCLP_WNDPROC);
+        way.close(watched);
+        UnhookWindowsHookEx(hook);
+        EXPECT_FALSE(IsWindow(watched));
+        EXPECT_EQ(main(), nullptr);
+        EXPECT_EQ(procedureAtDestroy, original);
+        std::string left, top;
+        EXPECT_TRUE(GetRegString(HKEY_CURRENT_USER, PositionKey, "Left", left));
+        EXPECT_TRUE(GetRegString(HKEY_CURRENT_USER, PositionKey, "Top", top));
+        PumpMessages();
+        EXPECT_TRUE(QuitSeen());
+    }
+}
+
+} // namespace

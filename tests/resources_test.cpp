@@ -1,0 +1,83 @@
+#include "TestSupport.h"
+
+#include "resource.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+std::string ProgramPath() {
+    std::string path = VARNOCK_EXE;
+    if (!path.empty() && path[0] == '/') {
+        std::replace(path.begin(), path.end(), '/', '\\');
+        path = "Z:" + path;
+    }
+    return path;
+}
+
+#pragma pack(push, 2)
+struct IconGroupEntry {
+    BYTE width, height, colours, reserved;
+    WORD planes, bitCount;
+    DWORD bytes;
+    WORD id;
+};
+#pragma pack(pop)
+
+TEST(ProgramFile, CarriesTheIconAndTheDragCursor) {
+    HMODULE program = LoadLibraryExA(ProgramPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(program, nullptr);
+    HRSRC group = FindResourceA(program, MAKEINTRESOURCEA(IDI_VARNOCK), RT_GROUP_ICON);
+    ASSERT_NE(group, nullptr);
+    const auto *data = static_cast<const BYTE *>(LockResource(LoadResource(program, group)));
+    const WORD count = reinterpret_cast<const WORD *>(data)[2];
+    ASSERT_EQ(count, 2);
+    const auto *entries = reinterpret_cast<const IconGroupEntry *>(data + 6);
+    EXPECT_EQ(entries[0].width, 32);
+    EXPECT_EQ(entries[1].width, 16);
+    EXPECT_EQ(entries[0].bitCount, 4);
+    EXPECT_EQ(entries[1].bitCount, 4);
+
+    HRSRC cursor = FindResourceA(program, MAKEINTRESOURCEA(1), RT_CURSOR);
+    ASSERT_NE(cursor, nullptr);
+    const auto *hotSpot = static_cast<const WORD *>(LockResource(LoadResource(program, cursor)));
+    EXPECT_EQ(hotSpot[0], 0);
+    EXPECT_EQ(hotSpot[1], 0);
+    // 766 bytes as a file: its 22-byte header becomes the 4-byte hot spot in a resource.
+    EXPECT_EQ(SizeofResource(program, cursor), 766u - 22u + 4u);
+    FreeLibrary(program);
+}
+
+TEST(ProgramFile, CarriesTheVersionRecord) {
+    const std::string path = ProgramPath();
+    DWORD ignored = 0;
+    std::vector<char> block(GetFileVersionInfoSizeA(path.c_str(), &ignored));
+    ASSERT_FALSE(block.empty());
+    ASSERT_TRUE(GetFileVersionInfoA(path.c_str(), 0, static_cast<DWORD>(block.size()), block.data()));
+    auto text = [&](const char *name) {
+        char *value = nullptr;
+        UINT length = 0;
+        const std::string query = std::string("\\StringFileInfo\\040904B0\\") + name;
+        return VerQueryValueA(block.data(), query.c_str(), reinterpret_cast<void **>(&value), &length)
+                   ? std::string(value)
+                   : std::string("(missing)");
+    };
+    EXPECT_EQ(text("FileVersion"), "1.00");
+    EXPECT_EQ(text("ProductVersion"), "1.00");
+    EXPECT_EQ(text("ProductName"), "VARNOCK");
+    VS_FIXEDFILEINFO *fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueA(block.data(), "\\", reinterpret_cast<void **>(&fixed), &length));
+    EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);
+    EXPECT_EQ(fixed->dwFileVersionLS, 0u);
+    EXPECT_EQ(fixed->dwProductVersionMS, 0x00010000u);
+    WORD *translation = nullptr;
+    ASSERT_TRUE(VerQueryValueA(block.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void **>(&translation),
+                               &length));
+    EXPECT_EQ(translation[0], 0x0409);
+    EXPECT_EQ(translation[1], 0x04B0);
+}
+
+} // namespace

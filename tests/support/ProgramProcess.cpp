@@ -1,0 +1,57 @@
+#include "ProgramProcess.h"
+
+#include "TestSupport.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+// The build names the program with a Unix path when it cross-builds; Wine sees that as drive Z.
+std::string ProgramPath() {
+    std::string path = VARNOCK_EXE;
+    if (!path.empty() && path[0] == '/') {
+        std::replace(path.begin(), path.end(), '/', '\\');
+        path = "Z:" + path;
+    }
+    return path;
+}
+
+} // namespace
+
+ProgramProcess::ProgramProcess() {
+    std::string commandLine = "\"" + ProgramPath() + "\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &info_))
+        throw std::runtime_error("cannot start " + commandLine);
+}
+
+ProgramProcess::~ProgramProcess() {
+    if (Running()) {
+        TerminateProcess(info_.hProcess, 1);
+        WaitForExit(5000);
+    }
+    CloseHandle(info_.hThread);
+    CloseHandle(info_.hProcess);
+}
+
+bool ProgramProcess::WaitForExit(int ms) const {
+    return WaitForSingleObject(info_.hProcess, static_cast<DWORD>(ms)) == WAIT_OBJECT_0;
+}
+
+HWND ProgramProcess::FindWindowByCaption(const std::string &caption, int ms) const {
+    const DWORD end = GetTickCount() + static_cast<DWORD>(ms);
+    do {
+        for (HWND window = FindWindowExA(nullptr, nullptr, nullptr, caption.c_str()); window;
+             window = FindWindowExA(nullptr, window, nullptr, caption.c_str())) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner == id() && IsWindowVisible(window))
+                return window;
+        }
+        Sleep(20);
+    } while (static_cast<int>(end - GetTickCount()) > 0);
+    return nullptr;
+}

@@ -1,0 +1,231 @@
+#include "TestSupport.h"
+
+#include "ListBoxUtil.h"
+#include "ProgramWindows.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+TempDir::TempDir() {
+    char base[MAX_PATH];
+    GetTempPathA(MAX_PATH, base);
+    static int counter = 0;
+    for (;;) {
+        path_ = std::string(base) + "varnock-" + std::to_string(GetCurrentProcessId()) + "-" +
+                std::to_string(++counter);
+        if (CreateDirectoryA(path_.c_str(), nullptr))
+            break;
+        if (GetLastError() != ERROR_ALREADY_EXISTS)
+            throw std::runtime_error("cannot create " + path_);
+    }
+}
+
+TempDir::~TempDir() { RemoveTree(path_); }
+
+void RemoveTree(const std::string &path) {
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((path + "\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::string name = found.cFileName;
+            if (name == "." || name == "..")
+                continue;
+            const std::string child = path + "\\" + name;
+            SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveTree(child);
+            else
+                DeleteFileA(child.c_str());
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    RemoveDirectoryA(path.c_str());
+    DeleteFileA(path.c_str());
+}
+
+void WriteFile(const std::string &path, const std::string &content) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+    if (!out)
+        throw std::runtime_error("cannot write " + path);
+}
+
+std::string ReadFile(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+GameInstall::GameInstall() {
+    CreateDirectoryA((folder() + "\\system").c_str(), nullptr);
+    CreateDirectoryA((folder() + "\\maps").c_str(), nullptr);
+}
+
+void GameInstall::AddMaps(const std::vector<std::string> &names, DWORD attributes) const {
+    for (const auto &name : names) {
+        const std::string path = folder() + "\\maps\\" + name;
+        WriteFile(path, "");
+        SetFileAttributesA(path.c_str(), attributes);
+    }
+}
+
+void GameInstall::AddMapFolder(const std::string &name) const {
+    CreateDirectoryA((folder() + "\\maps\\" + name).c_str(), nullptr);
+}
+
+namespace {
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+std::string Trim(const std::string &text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+} // namespace
+
+IniSections ParseIni(const std::string &text) {
+    IniSections sections;
+    std::istringstream lines(text);
+    std::string line, current;
+    while (std::getline(lines, line)) {
+        line = Trim(line);
+        if (line.empty() || line[0] == ';')
+            continue;
+        if (line.front() == '[' && line.back() == ']') {
+            current = Lower(line.substr(1, line.size() - 2));
+            sections[current];
+            continue;
+        }
+        const auto equals = line.find('=');
+        if (equals == std::string::npos)
+            continue;
+        sections[current].emplace_back(Trim(line.substr(0, equals)), Trim(line.substr(equals + 1)));
+    }
+    return sections;
+}
+
+std::vector<std::string> IniHeaders(const std::string &text) {
+    std::vector<std::string> headers;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        line = Trim(line);
+        if (!line.empty() && line.front() == '[')
+            headers.push_back(line);
+    }
+    return headers;
+}
+
+void SetRegValue(HKEY root, const std::string &key, const std::string &name, DWORD type, const void *data,
+                 DWORD size) {
+    HKEY opened;
+    if (RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &opened, nullptr) != ERROR_SUCCESS)
+        throw std::runtime_error("cannot create registry key " + key);
+    RegSetValueExA(opened, name.c_str(), 0, type, static_cast<const BYTE *>(data), size);
+    RegCloseKey(opened);
+}
+
+void SetRegString(HKEY root, const std::string &key, const std::string &name, const std::string &value) {
+    SetRegValue(root, key, name, REG_SZ, value.c_str(), static_cast<DWORD>(value.size() + 1));
+}
+
+bool GetRegString(HKEY root, const std::string &key, const std::string &name, std::string &value) {
+    char buffer[4096];
+    DWORD size = sizeof buffer;
+    if (RegGetValueA(root, key.c_str(), name.c_str(), RRF_RT_REG_SZ, nullptr, buffer, &size) != ERROR_SUCCESS)
+        return false;
+    value = buffer;
+    return true;
+}
+
+void DeleteRegKey(HKEY root, const std::string &key) { RegDeleteTreeA(root, key.c_str()); }
+
+bool RegKeyExists(HKEY root, const std::string &key) {
+    HKEY opened;
+    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(opened);
+    return true;
+}
+
+namespace {
+bool quitSeen = false;
+}
+
+bool QuitSeen() { return quitSeen; }
+
+void PumpMessages(int ms) {
+    const DWORD end = GetTickCount() + static_cast<DWORD>(ms);
+    do {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                quitSeen = true;
+                continue;
+            }
+            if (RouteDialogKeys(message))
+                continue;
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+        if (ms > 0)
+            Sleep(5);
+    } while (static_cast<int>(end - GetTickCount()) > 0);
+}
+
+std::string WindowText(HWND window) {
+    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(window)), '\0');
+    GetWindowTextA(window, text.data(), static_cast<int>(text.size() + 1));
+    return text;
+}
+
+RECT ClientRectIn(HWND parent, HWND child) {
+    RECT rect;
+    GetWindowRect(child, &rect);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT *>(&rect), 2);
+    return rect;
+}
+
+void Click(HWND control) {
+    RECT rect;
+    GetClientRect(control, &rect);
+    const LPARAM at = MAKELPARAM(rect.right / 2, rect.bottom / 2);
+    SendMessageA(control, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageA(control, WM_LBUTTONUP, 0, at);
+    PumpMessages();
+}
+
+void DoubleClickItem(HWND list, int index) {
+    RECT item;
+    SendMessageA(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+    const LPARAM at = MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+    SendMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageA(list, WM_LBUTTONUP, 0, at);
+    SendMessageA(list, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    SendMessageA(list, WM_LBUTTONUP, 0, at);
+    PumpMessages();
+}
+
+void PressKey(UINT virtualKey) {
+    HWND focus = GetFocus();
+    const UINT scan = MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC);
+    PostMessageA(focus, WM_KEYDOWN, virtualKey, MAKELPARAM(1, scan));
+    PostMessageA(focus, WM_KEYUP, virtualKey, MAKELPARAM(1, scan | KF_UP | KF_REPEAT));
+    PumpMessages();
+}
+
+std::vector<std::string> ListItems(HWND list) {
+    std::vector<std::string> items;
+    const int count = ListBox_GetCount(list);
+    for (int i = 0; i < count; ++i)
+        items.push_back(ListBoxText(list, i));
+    return items;
+}

@@ -1,0 +1,74 @@
+#pragma once
+// Real folders, files and registry values for the tests, and ways to reach the windows as a user would.
+#include <windows.h>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+// A fresh folder under the temporary folder, removed with everything in it.
+class TempDir {
+  public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+    const std::string &path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
+void WriteFile(const std::string &path, const std::string &content);
+std::string ReadFile(const std::string &path);
+void RemoveTree(const std::string &path);
+
+// A game install of our own: system\UnrealTournament.ini and a maps folder.
+class GameInstall {
+  public:
+    GameInstall();
+    const std::string &folder() const { return dir_.path(); }
+    std::string iniPath() const { return folder() + "\\system\\UnrealTournament.ini"; }
+    void WriteIni(const std::string &content) const { WriteFile(iniPath(), content); }
+    std::string ReadIni() const { return ReadFile(iniPath()); }
+    void AddMaps(const std::vector<std::string> &names, DWORD attributes = FILE_ATTRIBUTE_NORMAL) const;
+    void AddMapFolder(const std::string &name) const;
+
+  private:
+    TempDir dir_;
+};
+
+// Sections by lower-cased name, each with its key/value pairs in file order.
+using IniSections = std::map<std::string, std::vector<std::pair<std::string, std::string>>>;
+IniSections ParseIni(const std::string &text);
+// The header lines as written, to count sections.
+std::vector<std::string> IniHeaders(const std::string &text);
+
+constexpr char GameKey[] = "Software\\Unreal Technology\\Installed Apps\\UnrealTournament";
+constexpr char PositionKey[] = "Software\\Varnock\\Window Position";
+
+void SetRegString(HKEY root, const std::string &key, const std::string &name, const std::string &value);
+void SetRegValue(HKEY root, const std::string &key, const std::string &name, DWORD type, const void *data,
+                 DWORD size);
+// False when the key or value is missing.
+bool GetRegString(HKEY root, const std::string &key, const std::string &name, std::string &value);
+void DeleteRegKey(HKEY root, const std::string &key);
+bool RegKeyExists(HKEY root, const std::string &key);
+
+// Dispatches waiting messages the way the program's loop does, for about `ms` milliseconds.
+void PumpMessages(int ms = 0);
+// Whether PumpMessages has met the quit message that ends the program's loop.
+bool QuitSeen();
+
+std::string WindowText(HWND window);
+RECT ClientRectIn(HWND parent, HWND child);
+
+// A real click: button down and up at the middle of the control.
+void Click(HWND control);
+// A real double-click on list entry `index`.
+void DoubleClickItem(HWND list, int index);
+// A key press delivered to the focused control through the program's keyboard routing.
+void PressKey(UINT virtualKey);
+
+std::vector<std::string> ListItems(HWND list);
