@@ -41,6 +41,9 @@ setup_wine() {
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d Y /f >/dev/null 2>&1
   fi
   wineserver -p 2>/dev/null || true
+  # Wine's background processes start with the first program and inherit its output; started
+  # here, they hold no pipe of ctest's open.
+  wineboot >/dev/null 2>&1 </dev/null
 }
 
 stop_wine() { wineserver -k 2>/dev/null || true; }

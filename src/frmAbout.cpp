@@ -47,6 +47,12 @@ void OnCommand(HWND, int id, HWND, UINT codeNotify) {
         cmdOK_Click();
 }
 
+// The OK button is the window's only control; without this, activation focuses the frame.
+void OnActivate(HWND hwnd, UINT state, HWND, BOOL minimized) {
+    if (state != WA_INACTIVE && !minimized)
+        SetFocus(GetDlgItem(hwnd, cmdOK));
+}
+
 void OnNcDestroy(HWND hwnd) {
     Form.reset();
     WindowClosed(hwnd);
@@ -55,6 +61,7 @@ void OnNcDestroy(HWND hwnd) {
 LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         HANDLE_MSG(hwnd, WM_COMMAND, OnCommand);
+        HANDLE_MSG(hwnd, WM_ACTIVATE, OnActivate);
         HANDLE_MSG(hwnd, WM_NCDESTROY, OnNcDestroy);
     default:
         break;
@@ -107,13 +114,10 @@ bool Create() {
 HWND hWnd() { return Form ? Form->hwnd : nullptr; }
 
 void Show() {
-    const bool created = !Form;
-    if (created && !Create())
+    if (!Form && !Create())
         return;
     ShowWindow(hWnd(), SW_SHOW);
     SetForegroundWindow(hWnd());
-    if (created)
-        SetFocus(GetDlgItem(hWnd(), cmdOK));
 }
 
 void Form_Load() { SetDlgItemTextA(hWnd(), lblVersion, "1.0"); }

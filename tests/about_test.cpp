@@ -31,7 +31,7 @@ TEST_F(AboutTest, OpensOnceCentredWithItsVersionAndNoControlBox) {
     ClickControl(cmdAbout);
     EXPECT_EQ(about(), first);
     EXPECT_EQ(AboutWindowsOpen(), 1);
-    EXPECT_EQ(GetForegroundWindow(), first);
+    EXPECT_EQ(GetActiveWindow(), first);
 
     EXPECT_EQ(WindowText(GetDlgItem(first, frmAbout::lblVersion)), "1.0");
     EXPECT_EQ(WindowText(GetDlgItem(first, frmAbout::Label3)), "Version:");

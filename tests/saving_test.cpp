@@ -126,33 +126,58 @@ TEST_F(SavingTest, ExistingSectionIsUpdatedInPlaceAndASecondSaveChangesNothing) 
     EXPECT_EQ(ListItems(playList()), Names{"CTF-New.unr"}) << "the list stays as it was on screen";
 }
 
+// Opened by another program without sharing, as an editor or the running game may hold it.
+class LockedFile {
+  public:
+    explicit LockedFile(const std::string &path)
+        : handle_(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr)) {}
+    ~LockedFile() { CloseHandle(handle_); }
+
+  private:
+    HANDLE handle_;
+};
+
 TEST_F(SavingTest, FailedWriteIsReportedAndStopsTheSave) {
-    struct Case {
-        const char *name;
-        void (*breakIt)(const GameInstall &);
-    };
-    const Case cases[] = {
-        {"read-only file",
-         [](const GameInstall &g) {
-             g.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=CTF-Old.unr\r\n");
-             SetFileAttributesA(g.iniPath().c_str(), FILE_ATTRIBUTE_READONLY);
-         }},
-        {"no system folder", [](const GameInstall &g) { RemoveTree(g.folder() + "\\system"); }},
-    };
+    game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=CTF-Old.unr\r\n");
     Open();
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        c.breakIt(game);
-        const std::string before = game.ReadIni();
-        SetPlayList({"CTF-New.unr"});
+    SetPlayList({"CTF-New.unr"});
+    auto expectReported = [&] {
         MessageBoxWatcher watcher;
         ClickControl(cmdSave);
         const auto boxes = watcher.WaitFor(1);
         ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].title, "VARNOCK");
         EXPECT_EQ(boxes[0].text, "Unable to save the play list to " + game.iniPath() + ".");
         EXPECT_TRUE(boxes[0].hasIcon);
-        EXPECT_EQ(game.ReadIni(), before);
         EXPECT_EQ(ListItems(playList()), Names{"CTF-New.unr"});
+    };
+    const std::string before = game.ReadIni();
+    {
+        SCOPED_TRACE("file held open by another program");
+        {
+            LockedFile lock(game.iniPath());
+            expectReported();
+        }
+        EXPECT_EQ(game.ReadIni(), before);
+    }
+    {
+        SCOPED_TRACE("read-only file");
+        SetFileAttributesA(game.iniPath().c_str(), FILE_ATTRIBUTE_READONLY);
+        HANDLE probe = CreateFileA(game.iniPath().c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                   0, nullptr);
+        // Wine run as root writes read-only files all the same, and so does the program then.
+        if (probe == INVALID_HANDLE_VALUE)
+            expectReported();
+        else
+            CloseHandle(probe);
+        EXPECT_EQ(game.ReadIni(), before);
+        SetFileAttributesA(game.iniPath().c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+    {
+        SCOPED_TRACE("no system folder");
+        RemoveTree(game.folder() + "\\system");
+        expectReported();
+        EXPECT_EQ(GetFileAttributesA((game.folder() + "\\system").c_str()), INVALID_FILE_ATTRIBUTES);
     }
 }
 

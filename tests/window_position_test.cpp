@@ -1,5 +1,7 @@
 #include "MainWindowTest.h"
 
+#include "General.h"
+
 namespace {
 
 class WindowPositionTest : public MainWindowTest {
@@ -34,7 +36,7 @@ TEST_F(WindowPositionTest, StoredPositionsPlaceTheWindow) {
         {"stored", "1200", "900", {80, 60}},
         {"Left only", "1200", nullptr, {80, 80}},
         {"Left not a number", "abc", "900", {0, 60}},
-        {"fraction", "1207.5", "900", {80, 60}},
+        {"fraction", "1199.5", "900.4", {80, 60}},
         {"partly off the screen", "-1500", "-300", {-100, -20}},
         {"wholly off every screen", "-300000", "900", {0, 0}},
         {"far below every screen", "1200", "200000", {0, 0}},
@@ -42,6 +44,7 @@ TEST_F(WindowPositionTest, StoredPositionsPlaceTheWindow) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         DeleteRegKey(HKEY_CURRENT_USER, "Software\\Varnock");
+        WindowPositionScratch = 0; // as at the start of a run
         Store(c.left, c.top);
         Open();
         const POINT corner = Corner();

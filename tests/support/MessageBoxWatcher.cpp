@@ -29,7 +29,8 @@ BOOL CALLBACK DescribeChild(HWND child, LPARAM param) {
     const LONG style = GetWindowLongA(child, GWL_STYLE);
     if (_stricmp(className, "Button") == 0)
         box.buttons.push_back(WindowText(child));
-    else if (_stricmp(className, "Static") == 0 && (style & SS_TYPEMASK) == SS_ICON && IsWindowVisible(child))
+    else if (_stricmp(className, "Static") == 0 && (style & SS_TYPEMASK) == SS_ICON &&
+             SendMessageA(child, STM_GETICON, 0, 0) != 0)
         box.hasIcon = true;
     return TRUE;
 }
