@@ -134,14 +134,16 @@ TEST_F(LoadingTest, ReselectingTheSelectedMapTypeKeepsEdits) {
     EXPECT_EQ(ListBox_GetCount(playList()), 2) << "a change of map type loads";
 }
 
-TEST_F(LoadingTest, ManyMapFilesLoadWhole) {
-    Names names;
-    for (int i = 0; i < 33000; ++i)
-        names.push_back("CTF-" + std::to_string(i) + ".unr");
-    game.AddMaps(names);
+// The folder comes from the test run (a Unix path under Wine), since making 33,000 files
+// from inside Wine takes minutes.
+TEST_F(LoadingTest, MoreThan32767MapFilesLoadWhole) {
+    const char *folder = getenv("VARNOCK_MANY_MAPS");
+    if (!folder)
+        GTEST_SKIP() << "VARNOCK_MANY_MAPS names no folder";
+    RegisterFolder(NativePath(folder));
     Open();
-    EXPECT_EQ(ListBox_GetCount(installed()), 33000);
-    EXPECT_EQ(Count(0), "33000");
+    EXPECT_EQ(ListBox_GetCount(installed()), 33001);
+    EXPECT_EQ(Count(0), "33001");
 }
 
 } // namespace

@@ -4,18 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 namespace {
-
-std::string ProgramPath() {
-    std::string path = VARNOCK_EXE;
-    if (!path.empty() && path[0] == '/') {
-        std::replace(path.begin(), path.end(), '/', '\\');
-        path = "Z:" + path;
-    }
-    return path;
-}
 
 #pragma pack(push, 2)
 struct IconGroupEntry {

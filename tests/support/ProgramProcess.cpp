@@ -2,22 +2,7 @@
 
 #include "TestSupport.h"
 
-#include <algorithm>
 #include <stdexcept>
-
-namespace {
-
-// The build names the program with a Unix path when it cross-builds; Wine sees that as drive Z.
-std::string ProgramPath() {
-    std::string path = VARNOCK_EXE;
-    if (!path.empty() && path[0] == '/') {
-        std::replace(path.begin(), path.end(), '/', '\\');
-        path = "Z:" + path;
-    }
-    return path;
-}
-
-} // namespace
 
 ProgramProcess::ProgramProcess() {
     std::string commandLine = "\"" + ProgramPath() + "\"";

@@ -47,6 +47,14 @@ void RemoveTree(const std::string &path) {
     DeleteFileA(path.c_str());
 }
 
+std::string NativePath(std::string path) {
+    if (!path.empty() && path[0] == '/') {
+        std::replace(path.begin(), path.end(), '/', '\\');
+        path = "Z:" + path;
+    }
+    return path;
+}
+
 void WriteFile(const std::string &path, const std::string &content) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << content;
@@ -69,8 +77,10 @@ GameInstall::GameInstall() {
 void GameInstall::AddMaps(const std::vector<std::string> &names, DWORD attributes) const {
     for (const auto &name : names) {
         const std::string path = folder() + "\\maps\\" + name;
-        WriteFile(path, "");
-        SetFileAttributesA(path.c_str(), attributes);
+        HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, attributes, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            throw std::runtime_error("cannot create " + path);
+        CloseHandle(file);
     }
 }
 

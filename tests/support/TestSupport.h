@@ -20,6 +20,12 @@ class TempDir {
     std::string path_;
 };
 
+// A Unix path as Wine sees it (drive Z:); other paths as they are.
+std::string NativePath(std::string path);
+
+// The built varnock.exe.
+inline std::string ProgramPath() { return NativePath(VARNOCK_EXE); }
+
 void WriteFile(const std::string &path, const std::string &content);
 std::string ReadFile(const std::string &path);
 void RemoveTree(const std::string &path);
