@@ -95,6 +95,39 @@ TEST_F(DragDropTest, CancelMovesNothingAndRestoresTheCursor) {
     EXPECT_EQ(ListItems(playList()), (Names{"A", "B", "C", "D", "E"}));
 }
 
+// Real mouse input through SendInput, which Wine delivers to the drag list like a user's mouse.
+void SendMouse(POINT at, DWORD buttons) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = MulDiv(at.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+    input.mi.dy = MulDiv(at.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+    input.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE | buttons;
+    SendInput(1, &input, sizeof input);
+    PumpMessages(40);
+}
+
+void MouseDrag(POINT from, POINT to) {
+    SendMouse(from, 0);
+    SendMouse(from, MOUSEEVENTF_LEFTDOWN);
+    const int steps = 12;
+    for (int i = 1; i <= steps; ++i)
+        SendMouse({from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps}, 0);
+    SendMouse(to, MOUSEEVENTF_LEFTUP);
+    PumpMessages(100);
+}
+
+TEST_F(DragDropTest, RealMouseDragsReorderThePlayList) {
+    SetForegroundWindow(main());
+    PumpMessages(100);
+    MouseDrag(EntryPoint(3), EntryPoint(0));
+    EXPECT_EQ(ListItems(playList()), (Names{"D", "A", "B", "C", "E"}));
+    MouseDrag(EntryPoint(0), EntryPoint(4));
+    EXPECT_EQ(ListItems(playList()), (Names{"A", "B", "C", "D", "E"}));
+    MouseDrag(EntryPoint(1), BelowLastEntry());
+    EXPECT_EQ(ListItems(playList()), (Names{"A", "B", "C", "D", "E"}));
+    EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_ARROW));
+}
+
 TEST_F(DragDropTest, ArrowButtonsMoveTheSelectedEntryAndLeaveTheCount) {
     ListBox_SetCurSel(playList(), 2);
     ClickControl(cmdUp);
