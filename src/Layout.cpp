@@ -5,6 +5,8 @@
 #include <commctrl.h>
 #include <windowsx.h>
 
+#include <string_view>
+
 namespace {
 
 struct ClassAndStyle {
@@ -60,7 +62,7 @@ HFONT FontSet::Get(FontId id) {
         ReleaseDC(nullptr, screen);
         logFont.lfWeight = spec.weight;
         logFont.lfCharSet = spec.charset;
-        lstrcpynA(logFont.lfFaceName, spec.face, LF_FACESIZE);
+        std::string_view(spec.face).copy(logFont.lfFaceName, LF_FACESIZE - 1);
         font.reset(CreateFontIndirectA(&logFont));
     }
     return font.get();

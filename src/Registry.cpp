@@ -4,12 +4,14 @@
 
 #include "Win32Handles.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace {
 
 struct RootKeyName {
     const char *name;
+    // cppcheck-suppress unusedStructMember ; read through an iterator, which it misses
     HKEY handle;
 };
 
@@ -32,10 +34,9 @@ std::string TrimSpaces(const std::string &text) {
 } // namespace
 
 HKEY GetRootKey(const std::string &name) {
-    for (const auto &root : RootKeys)
-        if (name == root.name)
-            return root.handle;
-    return nullptr;
+    const auto found = std::find_if(std::begin(RootKeys), std::end(RootKeys),
+                                    [&](const RootKeyName &root) { return name == root.name; });
+    return found == std::end(RootKeys) ? nullptr : found->handle;
 }
 
 KeyPath ParseKeyPath(const std::string &path) {

@@ -3,6 +3,7 @@
 
 #include "mdlTesk.h"
 
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -49,8 +50,7 @@ const char OtherSections[] = "[URL]\r\nProtocol=unreal\r\nMap=Index.unr\r\n"
 TEST_F(RobustnessTest, BinaryGarbageConfiguration) {
     std::mt19937 random(7);
     std::string garbage(64 * 1024, '\0');
-    for (auto &byte : garbage)
-        byte = static_cast<char>(random() & 0xFF);
+    std::generate(garbage.begin(), garbage.end(), [&] { return static_cast<char>(random() & 0xFF); });
     game.WriteIni(garbage);
     Open();
     EXPECT_LE(ListBox_GetCount(playList()), 32);

@@ -132,6 +132,8 @@ class LockedFile {
     explicit LockedFile(const std::string &path)
         : handle_(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr)) {}
     ~LockedFile() { CloseHandle(handle_); }
+    LockedFile(const LockedFile &) = delete;
+    LockedFile &operator=(const LockedFile &) = delete;
 
   private:
     HANDLE handle_;
