@@ -1,11 +1,9 @@
 #include "ProgramProcess.h"
 
-#include "TestSupport.h"
-
 #include <stdexcept>
 
-ProgramProcess::ProgramProcess() {
-    std::string commandLine = "\"" + ProgramPath() + "\"";
+ProgramProcess::ProgramProcess(const std::string &path) {
+    std::string commandLine = "\"" + path + "\"";
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,

@@ -1,17 +1,18 @@
 #pragma once
 // The real program started as a process of its own.
-#include <windows.h>
+#include "TestSupport.h"
 
 #include <string>
 
 class ProgramProcess {
   public:
-    ProgramProcess();
+    explicit ProgramProcess(const std::string &path = ProgramPath());
     ~ProgramProcess();
     ProgramProcess(const ProgramProcess &) = delete;
     ProgramProcess &operator=(const ProgramProcess &) = delete;
 
     DWORD id() const { return info_.dwProcessId; }
+    HANDLE handle() const { return info_.hProcess; }
     bool WaitForExit(int ms) const;
     bool Running() const { return !WaitForExit(0); }
     // A visible top-level window of the process with this caption, waiting up to `ms`.

@@ -1,0 +1,190 @@
+// Measures the editor against baselines run in the same process and prints one table.
+// VARNOCK_BENCH_GAMES names a folder (made by scripts/bench) with the game installs
+// maps-100, maps-1000, maps-10000, maps-30000 and config-1mb.
+#include "ProgramProcess.h"
+#include "TestSupport.h"
+
+#include "frmMap.h"
+#include "mdlTesk.h"
+
+#include <psapi.h>
+#include <windowsx.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+double Now() {
+    LARGE_INTEGER counter, frequency;
+    QueryPerformanceCounter(&counter);
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double MedianMs(int runs, const std::function<void()> &work) {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        const double start = Now();
+        work();
+        times.push_back(Now() - start);
+    }
+    return Median(times);
+}
+
+struct Row {
+    std::string what, ours, baseline, ratio, goal;
+};
+std::vector<Row> Rows;
+
+std::string Format(double value, const char *unit) {
+    char text[64];
+    std::snprintf(text, sizeof text, value < 10 ? "%.2f %s" : "%.1f %s", value, unit);
+    return text;
+}
+
+void AddRow(const std::string &what, double ours, double baseline, const char *unit, const std::string &goal) {
+    char ratio[32];
+    std::snprintf(ratio, sizeof ratio, "%.2f x", ours / baseline);
+    Rows.push_back({what, Format(ours, unit), Format(baseline, unit), ratio, goal});
+}
+
+std::string Games() {
+    const char *games = getenv("VARNOCK_BENCH_GAMES");
+    return games ? NativePath(games) : std::string();
+}
+
+// Start-up until the main window is shown and the program waits for input; then closed.
+double StartUpMs(const std::string &path, const char *caption, SIZE_T *peakWorkingSet = nullptr) {
+    const double start = Now();
+    ProgramProcess program(path);
+    HWND window = program.FindWindowByCaption(caption, 30000);
+    WaitForInputIdle(program.handle(), 30000);
+    const double elapsed = Now() - start;
+    if (peakWorkingSet) {
+        PROCESS_MEMORY_COUNTERS counters{};
+        counters.cb = sizeof counters;
+        GetProcessMemoryInfo(program.handle(), &counters, sizeof counters);
+        *peakWorkingSet = counters.PeakWorkingSetSize;
+    }
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    program.WaitForExit(30000);
+    return window ? elapsed : -1;
+}
+
+void BenchStartUp() {
+    const std::string demo = Games() + "\\maps-100";
+    SetRegString(HKEY_LOCAL_MACHINE, GameKey, "Folder", demo);
+    std::vector<double> ours, baseline;
+    for (int i = 0; i < 11; ++i) {
+        ours.push_back(StartUpMs(ProgramPath(), frmMap::Caption));
+        baseline.push_back(StartUpMs(NativePath(MINIMAL_WINDOW_EXE), "Minimal Window"));
+    }
+    AddRow("start-up until shown and idle", Median(ours), Median(baseline), "ms", "within 1.3 x");
+}
+
+void BenchMemory() {
+    SetRegString(HKEY_LOCAL_MACHINE, GameKey, "Folder", Games() + "\\maps-10000");
+    SIZE_T ours = 0, baseline = 0;
+    StartUpMs(ProgramPath(), frmMap::Caption, &ours);
+    StartUpMs(NativePath(MINIMAL_WINDOW_EXE), "Minimal Window", &baseline);
+    AddRow("peak working set, 10,000 maps loaded", ours / 1048576.0, baseline / 1048576.0, "MB", "under 10 MB");
+}
+
+// The baseline only enumerates the files and appends them to a list box.
+void EnumerateIntoList(HWND list, const std::string &pattern) {
+    ListBox_ResetContent(list);
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do
+        ListBox_AddString(list, found.cFileName);
+    while (FindNextFileA(search, &found));
+    FindClose(search);
+}
+
+void BenchLoading() {
+    HWND baselineList = CreateWindowExA(0, "LISTBOX", "", WS_POPUP | LBS_NOTIFY, 0, 0, 161, 225, nullptr, nullptr,
+                                        GetModuleHandleA(nullptr), nullptr);
+    for (int count : {100, 1000, 10000, 30000}) {
+        const std::string folder = Games() + "\\maps-" + std::to_string(count);
+        SetRegString(HKEY_LOCAL_MACHINE, GameKey, "Folder", folder);
+        if (!frmMap::Create())
+            return;
+        const int runs = count >= 10000 ? 9 : 31;
+        const double ours = MedianMs(runs, [] { frmMap::optMapType_Click(0); });
+        if (ListBox_GetCount(frmMap::lstMaps(0)) != count || ListBox_GetCount(frmMap::lstMaps(1)) != 32)
+            std::printf("warning: %d maps expected, %d loaded\n", count, ListBox_GetCount(frmMap::lstMaps(0)));
+        const double baseline =
+            MedianMs(runs, [&] { EnumerateIntoList(baselineList, folder + "\\maps\\ctf*.unr"); });
+        DestroyWindow(frmMap::hWnd());
+        AddRow("loading a map type, " + std::to_string(count) + " maps", ours, baseline, "ms",
+               "within 1.5 x, linear");
+    }
+    DestroyWindow(baselineList);
+}
+
+// Every run writes changed values, as a real save does: Wine's profile writer skips a value
+// that is already there, so unchanged runs would measure nothing.
+void BenchSaving() {
+    for (const char *game : {"maps-100", "config-1mb"}) {
+        const std::string folder = Games() + "\\" + game;
+        SetRegString(HKEY_LOCAL_MACHINE, GameKey, "Folder", folder);
+        if (!frmMap::Create())
+            return;
+        const std::string file = folder + "\\system\\UnrealTournament.ini";
+        HWND playList = frmMap::lstMaps(1);
+        int round = 0;
+        const auto entry = [&](int i) {
+            return "CTF-Bench" + std::to_string(i) + "-" + std::to_string(round % 2) + ".unr";
+        };
+        std::vector<double> ours, baseline;
+        for (int run = 0; run < 21; ++run, ++round) {
+            ListBox_ResetContent(playList);
+            for (int i = 0; i < 32; ++i)
+                ListBox_AddString(playList, entry(i).c_str());
+            double start = Now();
+            frmMap::cmdSave_Click();
+            ours.push_back(Now() - start);
+            ++round;
+            start = Now();
+            for (int i = 0; i < 32; ++i) {
+                const std::string key = "Maps[" + std::to_string(i) + "]";
+                WritePrivateProfileStringA("BotPack.CTFMapList", key.c_str(), entry(i).c_str(), file.c_str());
+            }
+            baseline.push_back(Now() - start);
+        }
+        DestroyWindow(frmMap::hWnd());
+        AddRow(std::string("saving 32 entries, ") + (std::string(game) == "maps-100" ? "small file" : "1 MB file"),
+               Median(ours), Median(baseline), "ms", "within 1.2 x");
+    }
+}
+
+} // namespace
+
+int main() {
+    if (Games().empty()) {
+        std::printf("VARNOCK_BENCH_GAMES names no folder; run scripts/bench\n");
+        return 2;
+    }
+    DeleteRegKey(HKEY_CURRENT_USER, "Software\\Varnock");
+    // In-process figures first, while no started program is still winding down.
+    BenchLoading();
+    BenchSaving();
+    BenchStartUp();
+    BenchMemory();
+    std::printf("| what | ours | baseline | ratio | goal |\n|---|---|---|---|---|\n");
+    for (const auto &row : Rows)
+        std::printf("| %s | %s | %s | %s | %s |\n", row.what.c_str(), row.ours.c_str(), row.baseline.c_str(),
+                    row.ratio.c_str(), row.goal.c_str());
+    return 0;
+}
