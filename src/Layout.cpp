@@ -55,14 +55,14 @@ void AddToolTip(HWND toolTips, HWND parent, HWND control, const char *text) {
 HFONT FontSet::Get(FontId id) {
     auto &font = fonts_[static_cast<std::size_t>(id)];
     if (!font) {
-        const FontSpec &spec = FontTable[static_cast<std::size_t>(id)];
+        const FontSpec &wanted = FontTable[static_cast<std::size_t>(id)];
         LOGFONTA logFont{};
         HDC screen = GetDC(nullptr);
-        logFont.lfHeight = -MulDiv(spec.centipoints, GetDeviceCaps(screen, LOGPIXELSY), 7200);
+        logFont.lfHeight = -MulDiv(wanted.centipoints, GetDeviceCaps(screen, LOGPIXELSY), 7200);
         ReleaseDC(nullptr, screen);
-        logFont.lfWeight = spec.weight;
-        logFont.lfCharSet = spec.charset;
-        std::string_view(spec.face).copy(logFont.lfFaceName, LF_FACESIZE - 1);
+        logFont.lfWeight = wanted.weight;
+        logFont.lfCharSet = wanted.charset;
+        std::string_view(wanted.face).copy(logFont.lfFaceName, LF_FACESIZE - 1);
         font.reset(CreateFontIndirectA(&logFont));
     }
     return font.get();

@@ -58,20 +58,7 @@ struct BrushTraits {
     static HBRUSH invalid() noexcept { return nullptr; }
     static void close(HBRUSH h) noexcept { DeleteObject(h); }
 };
-struct IconTraits {
-    using handle_type = HICON;
-    static HICON invalid() noexcept { return nullptr; }
-    static void close(HICON h) noexcept { DestroyIcon(h); }
-};
-struct CursorTraits {
-    using handle_type = HCURSOR;
-    static HCURSOR invalid() noexcept { return nullptr; }
-    static void close(HCURSOR h) noexcept { DestroyCursor(h); }
-};
-
 using RegKey = UniqueHandle<RegKeyTraits>;
 using FindHandle = UniqueHandle<FindHandleTraits>;
 using Font = UniqueHandle<FontTraits>;
 using Brush = UniqueHandle<BrushTraits>;
-using Icon = UniqueHandle<IconTraits>;
-using Cursor = UniqueHandle<CursorTraits>;

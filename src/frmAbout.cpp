@@ -1,9 +1,8 @@
 #include "frmAbout.h"
 
+#include "FormClass.h"
 #include "Layout.h"
 #include "ProgramWindows.h"
-
-#include "../res/resource.h"
 
 #include <windowsx.h>
 
@@ -69,27 +68,8 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
-bool RegisterFormClass() {
-    static ATOM atom = 0;
-    if (atom)
-        return true;
-    HINSTANCE instance = GetModuleHandleA(nullptr);
-    WNDCLASSEXA wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = FormProc;
-    wc.hInstance = instance;
-    wc.hIcon = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(IDI_VARNOCK), IMAGE_ICON, 32, 32, LR_SHARED));
-    wc.hIconSm =
-        static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(IDI_VARNOCK), IMAGE_ICON, 16, 16, LR_SHARED));
-    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-    wc.lpszClassName = ClassName;
-    atom = RegisterClassExA(&wc);
-    return atom != 0;
-}
-
 bool Create() {
-    if (!RegisterFormClass())
+    if (!RegisterFormClass(ClassName, FormProc, GetSysColorBrush(COLOR_BTNFACE)))
         return false;
     const SIZE size = WindowSizeForClient(ClientWidth, ClientHeight, Style, WS_EX_APPWINDOW);
     const int left = (GetSystemMetrics(SM_CXSCREEN) - size.cx) / 2;

@@ -1,13 +1,12 @@
 #include "frmMap.h"
 
+#include "FormClass.h"
 #include "ProgramWindows.h"
 #include "Registry.h"
 #include "frmAbout.h"
 #include "frmMapLayout.h"
 #include "mdlSubclass.h"
 #include "mdlTesk.h"
-
-#include "../res/resource.h"
 
 #include <commctrl.h>
 #include <windowsx.h>
@@ -121,24 +120,10 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
-bool RegisterFormClass() {
-    static ATOM atom = 0;
-    if (atom)
-        return true;
-    HINSTANCE instance = GetModuleHandleA(nullptr);
-    BackgroundBrush.reset(CreateSolidBrush(BackColor));
-    WNDCLASSEXA wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = FormProc;
-    wc.hInstance = instance;
-    wc.hIcon = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(IDI_VARNOCK), IMAGE_ICON, 32, 32, LR_SHARED));
-    wc.hIconSm =
-        static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(IDI_VARNOCK), IMAGE_ICON, 16, 16, LR_SHARED));
-    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    wc.hbrBackground = BackgroundBrush.get();
-    wc.lpszClassName = ClassName;
-    atom = RegisterClassExA(&wc);
-    return atom != 0;
+bool RegisterClassOnce() {
+    if (!BackgroundBrush)
+        BackgroundBrush.reset(CreateSolidBrush(BackColor));
+    return RegisterFormClass(ClassName, FormProc, BackgroundBrush.get());
 }
 
 } // namespace
@@ -152,7 +137,7 @@ bool Create() {
     // The tool tips live in the common controls.
     INITCOMMONCONTROLSEX classes{sizeof classes, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&classes);
-    if (Form || !RegisterFormClass())
+    if (Form || !RegisterClassOnce())
         return false;
     const SIZE size = WindowSizeForClient(ClientWidth, ClientHeight, Style, 0);
     HWND hwnd = CreateWindowExA(0, ClassName, Caption, Style, 0, 0, size.cx, size.cy, nullptr, nullptr,
