@@ -4,8 +4,8 @@
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 ARCH=${ARCH:-i686}
 case "$ARCH" in
-i686) BUILD_DIR=${BUILD_DIR:-$ROOT/build} WINE_ARCH=win32 ;;
-x86_64) BUILD_DIR=${BUILD_DIR:-$ROOT/build64} WINE_ARCH=win64 ;;
+i686) BUILD_DIR=${BUILD_DIR:-$ROOT/build} WINE_ARCH=win32 REG_VIEW=/reg:32 ;;
+x86_64) BUILD_DIR=${BUILD_DIR:-$ROOT/build64} WINE_ARCH=win64 REG_VIEW=/reg:64 ;;
 *) echo "ARCH must be i686 or x86_64" >&2; exit 2 ;;
 esac
 
@@ -20,17 +20,18 @@ build() {
   cmake --build "$BUILD_DIR" -j"$(nproc)" ${1:+--target "$@"}
 }
 
-# Uses $WINEPREFIX when the caller set one (VARNOCK_WINEPREFIX wins), else a prefix under the
-# build tree, so the user's own Wine setup is never touched.
+# Uses the prefix VARNOCK_WINEPREFIX names, else one under the build tree, so the user's own
+# Wine setup (and a WINEPREFIX left in the environment) is never touched unless asked for.
 setup_wine() {
-  export WINEPREFIX=${VARNOCK_WINEPREFIX:-${WINEPREFIX:-$BUILD_DIR/wineprefix}}
-  export WINEARCH=$WINE_ARCH
+  export WINEPREFIX=${VARNOCK_WINEPREFIX:-$BUILD_DIR/wineprefix}
+  # An existing prefix keeps its own architecture.
+  unset WINEARCH
   export WINEDEBUG=${WINEDEBUG:--all}
   export WINEDLLOVERRIDES="mscoree,mshtml="
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "Creating the Wine prefix $WINEPREFIX ..."
     mkdir -p "$WINEPREFIX"
-    wineboot -i >/dev/null 2>&1
+    WINEARCH=$WINE_ARCH wineboot -i >/dev/null 2>&1
     wineserver -w
     # Debian's Wine does not look in its own font folder; the window needs Marlett and
     # MS Sans Serif from there.
