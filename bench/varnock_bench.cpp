@@ -51,7 +51,8 @@ std::string Format(double value, const char *unit) {
     return text;
 }
 
-void AddRow(const std::string &what, double ours, double baseline, const char *unit, const std::string &goal) {
+void AddRow(const std::string &what, double ours, double baseline, const char *unit,
+            const std::string &goal) {
     char ratio[32];
     std::snprintf(ratio, sizeof ratio, "%.2f x", ours / baseline);
     Rows.push_back({what, Format(ours, unit), Format(baseline, unit), ratio, goal});
@@ -96,7 +97,8 @@ void BenchMemory() {
     SIZE_T ours = 0, baseline = 0;
     StartUpMs(ProgramPath(), frmMap::Caption, &ours);
     StartUpMs(NativePath(MINIMAL_WINDOW_EXE), "Minimal Window", &baseline);
-    AddRow("peak working set, 10,000 maps loaded", ours / 1048576.0, baseline / 1048576.0, "MB", "under 10 MB");
+    AddRow("peak working set, 10,000 maps loaded", ours / 1048576.0, baseline / 1048576.0, "MB",
+           "under 10 MB");
 }
 
 // The baseline only enumerates the files and appends them to a list box.
@@ -113,8 +115,8 @@ void EnumerateIntoList(HWND list, const std::string &pattern) {
 }
 
 void BenchLoading() {
-    HWND baselineList = CreateWindowExA(0, "LISTBOX", "", WS_POPUP | LBS_NOTIFY, 0, 0, 161, 225, nullptr, nullptr,
-                                        GetModuleHandleA(nullptr), nullptr);
+    HWND baselineList = CreateWindowExA(0, "LISTBOX", "", WS_POPUP | LBS_NOTIFY, 0, 0, 161, 225, nullptr,
+                                        nullptr, GetModuleHandleA(nullptr), nullptr);
     for (int count : {100, 1000, 10000, 30000}) {
         const std::string folder = Games() + "\\maps-" + std::to_string(count);
         SetRegString(HKEY_LOCAL_MACHINE, GameKey, "Folder", folder);
@@ -123,7 +125,8 @@ void BenchLoading() {
         const int runs = count >= 10000 ? 9 : 31;
         const double ours = MedianMs(runs, [] { frmMap::optMapType_Click(0); });
         if (ListBox_GetCount(frmMap::lstMaps(0)) != count || ListBox_GetCount(frmMap::lstMaps(1)) != 32)
-            std::printf("warning: %d maps expected, %d loaded\n", count, ListBox_GetCount(frmMap::lstMaps(0)));
+            std::printf("warning: %d maps expected, %d loaded\n", count,
+                        ListBox_GetCount(frmMap::lstMaps(0)));
         const double baseline =
             MedianMs(runs, [&] { EnumerateIntoList(baselineList, folder + "\\maps\\ctf*.unr"); });
         DestroyWindow(frmMap::hWnd());
@@ -164,7 +167,8 @@ void BenchSaving() {
             baseline.push_back(Now() - start);
         }
         DestroyWindow(frmMap::hWnd());
-        AddRow(std::string("saving 32 entries, ") + (std::string(game) == "maps-100" ? "small file" : "1 MB file"),
+        AddRow(std::string("saving 32 entries, ") +
+                   (std::string(game) == "maps-100" ? "small file" : "1 MB file"),
                Median(ours), Median(baseline), "ms", "within 1.2 x");
     }
 }

@@ -15,8 +15,8 @@ constexpr DWORD ReadBufferSize = 255;
 
 std::string ReadProfileValue(const std::string &section, const std::string &key, const std::string &file) {
     std::string buffer(ReadBufferSize, ' ');
-    const DWORD n =
-        GetPrivateProfileStringA(section.c_str(), key.c_str(), "", buffer.data(), ReadBufferSize, file.c_str());
+    const DWORD n = GetPrivateProfileStringA(section.c_str(), key.c_str(), "", buffer.data(), ReadBufferSize,
+                                             file.c_str());
     buffer.resize(n);
     return buffer;
 }

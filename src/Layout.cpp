@@ -30,7 +30,9 @@ ClassAndStyle StyleFor(const ControlSpec &control) {
     case ControlKind::Label:
         break;
     }
-    const DWORD align = control.align == Align::Right ? SS_RIGHT : control.align == Align::Center ? SS_CENTER : SS_LEFT;
+    const DWORD align = control.align == Align::Right    ? SS_RIGHT
+                        : control.align == Align::Center ? SS_CENTER
+                                                         : SS_LEFT;
     return {WC_STATICA, align | SS_NOPREFIX | WS_GROUP, 0};
 }
 
@@ -73,11 +75,12 @@ bool CreateControls(HWND parent, const ControlSpec *controls, std::size_t count,
     for (std::size_t i = 0; i < count; ++i) {
         const ControlSpec &control = controls[i];
         const ClassAndStyle kind = StyleFor(control);
-        HWND created = CreateWindowExA(
-            kind.exStyle, kind.className, control.text, WS_CHILD | WS_VISIBLE | kind.style | control.extraStyle,
-            TwipsToPixelsX(control.left), TwipsToPixelsY(control.top), TwipsToPixelsX(control.width),
-            TwipsToPixelsY(control.height), parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)),
-            GetModuleHandleA(nullptr), nullptr);
+        HWND created = CreateWindowExA(kind.exStyle, kind.className, control.text,
+                                       WS_CHILD | WS_VISIBLE | kind.style | control.extraStyle,
+                                       TwipsToPixelsX(control.left), TwipsToPixelsY(control.top),
+                                       TwipsToPixelsX(control.width), TwipsToPixelsY(control.height), parent,
+                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)),
+                                       GetModuleHandleA(nullptr), nullptr);
         if (!created)
             return false;
         SetWindowFont(created, fonts.Get(control.font), FALSE);

@@ -2,6 +2,10 @@
 
 #include "mdlTesk.h"
 
-std::string MapKey(int index) { return "Maps[" + std::to_string(index) + "]"; }
+std::string MapKey(int index) {
+    return "Maps[" + std::to_string(index) + "]";
+}
 
-std::string ConfigFilePath() { return GameFolder + "\\system\\UnrealTournament.ini"; }
+std::string ConfigFilePath() {
+    return GameFolder + "\\system\\UnrealTournament.ini";
+}

@@ -7,7 +7,9 @@ namespace {
 std::vector<HWND> OpenWindows;
 }
 
-void WindowOpened(HWND window) { OpenWindows.push_back(window); }
+void WindowOpened(HWND window) {
+    OpenWindows.push_back(window);
+}
 
 void WindowClosed(HWND window) {
     OpenWindows.erase(std::remove(OpenWindows.begin(), OpenWindows.end(), window), OpenWindows.end());

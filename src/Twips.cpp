@@ -15,7 +15,15 @@ int ScreenDpi(int axis) {
 
 } // namespace
 
-int TwipsToPixelsX(int twips) { return MulDiv(twips, ScreenDpi(LOGPIXELSX), TwipsPerInch); }
-int TwipsToPixelsY(int twips) { return MulDiv(twips, ScreenDpi(LOGPIXELSY), TwipsPerInch); }
-int PixelsToTwipsX(int pixels) { return MulDiv(pixels, TwipsPerInch, ScreenDpi(LOGPIXELSX)); }
-int PixelsToTwipsY(int pixels) { return MulDiv(pixels, TwipsPerInch, ScreenDpi(LOGPIXELSY)); }
+int TwipsToPixelsX(int twips) {
+    return MulDiv(twips, ScreenDpi(LOGPIXELSX), TwipsPerInch);
+}
+int TwipsToPixelsY(int twips) {
+    return MulDiv(twips, ScreenDpi(LOGPIXELSY), TwipsPerInch);
+}
+int PixelsToTwipsX(int pixels) {
+    return MulDiv(pixels, TwipsPerInch, ScreenDpi(LOGPIXELSX));
+}
+int PixelsToTwipsY(int pixels) {
+    return MulDiv(pixels, TwipsPerInch, ScreenDpi(LOGPIXELSY));
+}

@@ -74,8 +74,8 @@ bool Create() {
     const SIZE size = WindowSizeForClient(ClientWidth, ClientHeight, Style, WS_EX_APPWINDOW);
     const int left = (GetSystemMetrics(SM_CXSCREEN) - size.cx) / 2;
     const int top = (GetSystemMetrics(SM_CYSCREEN) - size.cy) / 2;
-    HWND hwnd = CreateWindowExA(WS_EX_APPWINDOW, ClassName, Caption, Style, left, top, size.cx, size.cy, nullptr,
-                                nullptr, GetModuleHandleA(nullptr), nullptr);
+    HWND hwnd = CreateWindowExA(WS_EX_APPWINDOW, ClassName, Caption, Style, left, top, size.cx, size.cy,
+                                nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     if (!hwnd)
         return false;
     Form = std::make_unique<FormState>();
@@ -91,7 +91,9 @@ bool Create() {
 
 } // namespace
 
-HWND hWnd() { return Form ? Form->hwnd : nullptr; }
+HWND hWnd() {
+    return Form ? Form->hwnd : nullptr;
+}
 
 void Show() {
     if (!Form && !Create())
@@ -100,8 +102,12 @@ void Show() {
     SetForegroundWindow(hWnd());
 }
 
-void Form_Load() { SetDlgItemTextA(hWnd(), lblVersion, "1.0"); }
+void Form_Load() {
+    SetDlgItemTextA(hWnd(), lblVersion, "1.0");
+}
 
-void cmdOK_Click() { DestroyWindow(hWnd()); }
+void cmdOK_Click() {
+    DestroyWindow(hWnd());
+}
 
 } // namespace frmAbout

@@ -20,7 +20,8 @@ int16_t CurrentMapType = 0;
 namespace {
 
 constexpr char ClassName[] = "frmMap";
-constexpr char GameFolderPath[] = "HKEY_LOCAL_MACHINE\\Software\\Unreal Technology\\Installed Apps\\UnrealTournament";
+constexpr char GameFolderPath[] =
+    "HKEY_LOCAL_MACHINE\\Software\\Unreal Technology\\Installed Apps\\UnrealTournament";
 constexpr DWORD Style = WS_OVERLAPPEDWINDOW;
 
 struct FormState {
@@ -128,10 +129,18 @@ bool RegisterClassOnce() {
 
 } // namespace
 
-HWND hWnd() { return Form ? Form->hwnd : nullptr; }
-HWND lstMaps(int Index) { return GetDlgItem(hWnd(), lstMaps0 + Index); }
-HWND lblMapCount(int Index) { return GetDlgItem(hWnd(), lblMapCount0 + Index); }
-HWND optMapType(int Index) { return GetDlgItem(hWnd(), optMapType0 + Index); }
+HWND hWnd() {
+    return Form ? Form->hwnd : nullptr;
+}
+HWND lstMaps(int Index) {
+    return GetDlgItem(hWnd(), lstMaps0 + Index);
+}
+HWND lblMapCount(int Index) {
+    return GetDlgItem(hWnd(), lblMapCount0 + Index);
+}
+HWND optMapType(int Index) {
+    return GetDlgItem(hWnd(), optMapType0 + Index);
+}
 
 bool Create() {
     // The tool tips live in the common controls.
@@ -170,9 +179,10 @@ bool Form_Load() {
     CurrentMapType = 0;
     GameFolder = GetValue(GameFolderPath, "Folder");
     if (GameFolder == "Error" || GameFolder.empty()) {
-        MessageBoxA(nullptr,
-                    "Unable to identify location of Unreal Tournament!  Please ensure UT is installed correctly!",
-                    "Fatal Error", MB_OK);
+        MessageBoxA(
+            nullptr,
+            "Unable to identify location of Unreal Tournament!  Please ensure UT is installed correctly!",
+            "Fatal Error", MB_OK);
         return false;
     }
     Button_SetCheck(optMapType(0), BST_CHECKED);
@@ -192,6 +202,8 @@ void cmdExit_Click() {
     SendMessageA(hwnd, WM_CLOSE, 0, 0);
 }
 
-void cmdAbout_Click() { frmAbout::Show(); }
+void cmdAbout_Click() {
+    frmAbout::Show();
+}
 
 } // namespace frmMap

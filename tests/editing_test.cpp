@@ -1,4 +1,5 @@
 #include "MainWindowTest.h"
+#include "MessageBoxWatcher.h"
 
 #include "mdlTesk.h"
 
@@ -78,6 +79,12 @@ TEST_F(EditingTest, ClearEmptiesTheListAndClearsTooManyMaps) {
     EXPECT_FALSE(TooManyMaps);
     ClickControl(cmdClear);
     EXPECT_EQ(Count(1), "0");
+    MessageBoxWatcher watcher;
+    ClickControl(cmdSave);
+    PumpMessages(100);
+    EXPECT_TRUE(watcher.Seen().empty()) << "the cleared list is not refused";
+    EXPECT_EQ(ParseIni(game.ReadIni())["botpack.ctfmaplist"].front(),
+              std::make_pair(std::string("Maps[0]"), std::string()));
 }
 
 TEST_F(EditingTest, DoubleClickActsOnTheClickedListOnly) {
@@ -101,10 +108,12 @@ TEST_F(EditingTest, InfoTextFollowsTheListThatGotTheFocus) {
     SetFocus(installed());
     EXPECT_EQ(WindowText(control(lblInfo)), "Maps available in your MAPS folder.");
     SetFocus(playList());
-    EXPECT_EQ(WindowText(control(lblInfo)), "Maps configured to run, please remember to save after making changes.");
+    EXPECT_EQ(WindowText(control(lblInfo)),
+              "Maps configured to run, please remember to save after making changes.");
     SetFocus(control(cmdSave));
     ClickControl(cmdSave);
-    EXPECT_EQ(WindowText(control(lblInfo)), "Maps configured to run, please remember to save after making changes.");
+    EXPECT_EQ(WindowText(control(lblInfo)),
+              "Maps configured to run, please remember to save after making changes.");
 }
 
 } // namespace

@@ -146,7 +146,7 @@ TEST_F(MainWindowTest, TabVisitsTheControlsInOrderWithTheRadioGroupAsOneStop) {
     Open();
     Click(optMapType(2));
     SetFocus(optMapType(2));
-    const int expected[] = {cmdSave, lstMaps0 + 1, cmdAddOne, cmdRemoveOne, cmdClear, cmdExit,
+    const int expected[] = {cmdSave, lstMaps0 + 1, cmdAddOne, cmdRemoveOne, cmdClear,       cmdExit,
                             cmdUp,   cmdDown,      cmdAbout,  lstMaps0,     optMapType0 + 2};
     for (int id : expected) {
         PressKey(VK_TAB);
@@ -208,7 +208,8 @@ TEST_F(MainWindowTest, EveryCloseStoresThePositionAndRestoresTheProcedure) {
         Open();
         watched = main();
         procedureAtDestroy = 0;
-        HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, RecordProcedureAtDestroy, nullptr, GetCurrentThreadId());
+        HHOOK hook =
+            SetWindowsHookExA(WH_CALLWNDPROC, RecordProcedureAtDestroy, nullptr, GetCurrentThreadId());
         const LONG_PTR original = GetClassLongPtrA(watched, GCLP_WNDPROC);
         way.close(watched);
         UnhookWindowsHookEx(hook);

@@ -39,7 +39,8 @@ TEST(ParseKeyPath, SplitsAtTheFirstBackslash) {
 }
 
 TEST(ParseKeyPath, MalformedPathsShowTheFormatMessageAndGiveNoRoot) {
-    for (const std::string path : {"hkey_current_user\\Software", "HKEY_CURRENT_USER\\Software\\", "HKEY", ""}) {
+    for (const std::string path :
+         {"hkey_current_user\\Software", "HKEY_CURRENT_USER\\Software\\", "HKEY", ""}) {
         MessageBoxWatcher watcher;
         EXPECT_EQ(ParseKeyPath(path).root, nullptr) << path;
         const auto boxes = watcher.WaitFor(1);
@@ -97,8 +98,8 @@ TEST_F(RegistryTest, SetValueWritesOnlyIntoAnExistingKey) {
 
 TEST_F(RegistryTest, TextsRoundTripUpTo254Characters) {
     CreateKey(TestPath);
-    for (const std::string &text : {std::string("1200"), std::string("-15"), std::string("trailing  "),
-                                   std::string(254, 'y')}) {
+    for (const std::string &text :
+         {std::string("1200"), std::string("-15"), std::string("trailing  "), std::string(254, 'y')}) {
         SetValue(TestPath, "Value", text);
         EXPECT_EQ(GetValue(TestPath, "Value"), text);
     }
@@ -120,11 +121,21 @@ TEST(ConvertToLong, TakesDecimalNumbersRoundingHalvesToEven) {
         int32_t value;
     };
     const Case cases[] = {
-        {"1200", true, 1200},       {"-15", true, -15},          {"12.5", true, 12},
-        {"13.5", true, 14},         {"-0.5", true, 0},           {"-1.5", true, -2},
-        {"2147483647", true, 2147483647}, {"-2147483648", true, INT32_MIN}, {"2147483648", false, 0},
-        {"1e3", true, 1000},        {" 42 ", true, 42},          {"", false, 0},
-        {"Error", false, 0},        {"0x10", false, 0},          {"inf", false, 0},
+        {"1200", true, 1200},
+        {"-15", true, -15},
+        {"12.5", true, 12},
+        {"13.5", true, 14},
+        {"-0.5", true, 0},
+        {"-1.5", true, -2},
+        {"2147483647", true, 2147483647},
+        {"-2147483648", true, INT32_MIN},
+        {"2147483648", false, 0},
+        {"1e3", true, 1000},
+        {" 42 ", true, 42},
+        {"", false, 0},
+        {"Error", false, 0},
+        {"0x10", false, 0},
+        {"inf", false, 0},
         {"12abc", false, 0},
     };
     for (const auto &c : cases) {

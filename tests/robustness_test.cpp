@@ -77,7 +77,8 @@ TEST_F(RobustnessTest, TenMegabyteConfiguration) {
 
 TEST_F(RobustnessTest, LinesOf100000Characters) {
     game.WriteIni(std::string(OtherSections) + "[Long]\r\nValue=" + std::string(100000, 'L') +
-                  "\r\n[Botpack.CTFMapList]\r\nMaps[0]=" + std::string(100000, 'm') + "\r\nMaps[1]=CTF-Two.unr\r\n");
+                  "\r\n[Botpack.CTFMapList]\r\nMaps[0]=" + std::string(100000, 'm') +
+                  "\r\nMaps[1]=CTF-Two.unr\r\n");
     Open();
     EXPECT_EQ(ListItems(playList()), (Names{std::string(254, 'm'), "CTF-Two.unr"}));
     SaveAndCheck({"CTF-Face.unr"});
@@ -112,11 +113,15 @@ TEST_F(RobustnessTest, DuplicateMapListSections) {
 TEST_F(RobustnessTest, ValuesWithEqualsSemicolonsAndNonAsciiCharacters) {
     game.WriteIni(std::string(OtherSections) + "[Odd]\r\nA=b=c;d\r\nCaf\xE9=na\xEFve \xFC\r\n" +
                   "[Botpack.CTFMapList]\r\nMaps[0]=CTF-Caf\xE9.unr\r\nMaps[1]=CTF-a=b;c.unr\r\n");
-    game.AddMaps({"CTF-\xDC" "ber.unr"});
+    game.AddMaps({"CTF-\xDC"
+                  "ber.unr"});
     Open();
     EXPECT_EQ(ListItems(playList()), (Names{"CTF-Caf\xE9.unr", "CTF-a=b;c.unr"}));
-    EXPECT_EQ(ListItems(installed()), Names{"CTF-\xDC" "ber.unr"});
-    SaveAndCheck({"CTF-\xDC" "ber.unr", "CTF-Caf\xE9.unr"});
+    EXPECT_EQ(ListItems(installed()), Names{"CTF-\xDC"
+                                            "ber.unr"});
+    SaveAndCheck({"CTF-\xDC"
+                  "ber.unr",
+                  "CTF-Caf\xE9.unr"});
 }
 
 TEST_F(RobustnessTest, SystemPathThatIsAFile) {

@@ -110,7 +110,8 @@ TEST_F(SavingTest, SavedListComesBackAfterReloadAndRestart) {
     Open();
     Click(optMapType(2));
     EXPECT_EQ(ListItems(playList()), (Names{"DOM-Sesmar.unr", "DOM-Cryptic.unr"}));
-    EXPECT_EQ(Saved()["botpack.tdmvarnock"], (Pairs{{"Maps[0]", "DM-Keep.unr"}, {"Maps[1]", "DM-Keep2.unr"}}));
+    EXPECT_EQ(Saved()["botpack.tdmvarnock"],
+              (Pairs{{"Maps[0]", "DM-Keep.unr"}, {"Maps[1]", "DM-Keep2.unr"}}));
 }
 
 TEST_F(SavingTest, ExistingSectionIsUpdatedInPlaceAndASecondSaveChangesNothing) {
@@ -165,8 +166,8 @@ TEST_F(SavingTest, FailedWriteIsReportedAndStopsTheSave) {
     {
         SCOPED_TRACE("read-only file");
         SetFileAttributesA(game.iniPath().c_str(), FILE_ATTRIBUTE_READONLY);
-        HANDLE probe = CreateFileA(game.iniPath().c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                   0, nullptr);
+        HANDLE probe = CreateFileA(game.iniPath().c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                   OPEN_EXISTING, 0, nullptr);
         // Wine run as root writes read-only files all the same, and so does the program then.
         if (probe == INVALID_HANDLE_VALUE)
             expectReported();

@@ -35,8 +35,9 @@ TEST_F(FatalStartTest, NoGameFolderShowsTheFatalMessageAndEndsTheProgram) {
         const auto boxes = watcher.Seen();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].title, "Fatal Error");
-        EXPECT_EQ(boxes[0].text,
-                  "Unable to identify location of Unreal Tournament!  Please ensure UT is installed correctly!");
+        EXPECT_EQ(
+            boxes[0].text,
+            "Unable to identify location of Unreal Tournament!  Please ensure UT is installed correctly!");
         EXPECT_EQ(boxes[0].buttons, std::vector<std::string>{"OK"});
         EXPECT_FALSE(boxes[0].hasIcon);
         EXPECT_FALSE(mainWindowShown);

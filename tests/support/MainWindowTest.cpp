@@ -8,7 +8,9 @@ void GameTest::SetUp() {
     DeleteRegKey(HKEY_CURRENT_USER, "Software\\Varnock");
 }
 
-void GameTest::TearDown() { DeleteRegKey(HKEY_CURRENT_USER, "Software\\Varnock"); }
+void GameTest::TearDown() {
+    DeleteRegKey(HKEY_CURRENT_USER, "Software\\Varnock");
+}
 
 void GameTest::RegisterFolder(const std::string &folder) const {
     SetRegString(HKEY_LOCAL_MACHINE, GameKey, "Folder", folder);

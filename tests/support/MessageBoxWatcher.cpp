@@ -16,8 +16,8 @@ BOOL CALLBACK CollectBoxes(HWND window, LPARAM param) {
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
     char className[32];
-    if (owner == search.processId && IsWindowVisible(window) && GetClassNameA(window, className, sizeof className) &&
-        std::string(className) == "#32770")
+    if (owner == search.processId && IsWindowVisible(window) &&
+        GetClassNameA(window, className, sizeof className) && std::string(className) == "#32770")
         search.found.push_back(window);
     return TRUE;
 }

@@ -23,7 +23,9 @@ TempDir::TempDir() {
     }
 }
 
-TempDir::~TempDir() { RemoveTree(path_); }
+TempDir::~TempDir() {
+    RemoveTree(path_);
+}
 
 void RemoveTree(const std::string &path) {
     WIN32_FIND_DATAA found;
@@ -77,7 +79,8 @@ GameInstall::GameInstall() {
 void GameInstall::AddMaps(const std::vector<std::string> &names, DWORD attributes) const {
     for (const auto &name : names) {
         const std::string path = folder() + "\\maps\\" + name;
-        HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, attributes, nullptr);
+        HANDLE file =
+            CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, attributes, nullptr);
         if (file == INVALID_HANDLE_VALUE)
             throw std::runtime_error("cannot create " + path);
         CloseHandle(file);
@@ -137,7 +140,8 @@ std::vector<std::string> IniHeaders(const std::string &text) {
 void SetRegValue(HKEY root, const std::string &key, const std::string &name, DWORD type, const void *data,
                  DWORD size) {
     HKEY opened;
-    if (RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &opened, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &opened, nullptr) !=
+        ERROR_SUCCESS)
         throw std::runtime_error("cannot create registry key " + key);
     RegSetValueExA(opened, name.c_str(), 0, type, static_cast<const BYTE *>(data), size);
     RegCloseKey(opened);
@@ -156,7 +160,9 @@ bool GetRegString(HKEY root, const std::string &key, const std::string &name, st
     return true;
 }
 
-void DeleteRegKey(HKEY root, const std::string &key) { RegDeleteTreeA(root, key.c_str()); }
+void DeleteRegKey(HKEY root, const std::string &key) {
+    RegDeleteTreeA(root, key.c_str());
+}
 
 bool RegKeyExists(HKEY root, const std::string &key) {
     HKEY opened;
@@ -170,7 +176,9 @@ namespace {
 bool quitSeen = false;
 }
 
-bool QuitSeen() { return quitSeen; }
+bool QuitSeen() {
+    return quitSeen;
+}
 
 void PumpMessages(int ms) {
     const DWORD end = GetTickCount() + static_cast<DWORD>(ms);

@@ -24,7 +24,9 @@ class TempDir {
 std::string NativePath(std::string path);
 
 // The built varnock.exe.
-inline std::string ProgramPath() { return NativePath(VARNOCK_EXE); }
+inline std::string ProgramPath() {
+    return NativePath(VARNOCK_EXE);
+}
 
 void WriteFile(const std::string &path, const std::string &content);
 std::string ReadFile(const std::string &path);
