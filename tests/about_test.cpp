@@ -35,6 +35,8 @@ TEST_F(AboutTest, OpensOnceCentredWithItsVersionAndNoControlBox) {
 
     EXPECT_EQ(WindowText(GetDlgItem(first, frmAbout::lblVersion)), "1.0");
     EXPECT_EQ(WindowText(GetDlgItem(first, frmAbout::Label3)), "Version:");
+    EXPECT_EQ(WindowText(GetDlgItem(first, frmAbout::Label1)), "By the Varnock team");
+    EXPECT_EQ(WindowText(GetDlgItem(first, frmAbout::Label2)), "varnock@example.org");
     EXPECT_EQ(GetWindow(first, GW_OWNER), nullptr);
     const LONG style = GetWindowLongA(first, GWL_STYLE);
     EXPECT_EQ(style & WS_SYSMENU, 0);
