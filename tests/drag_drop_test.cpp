@@ -85,6 +85,33 @@ TEST_F(DragDropTest, DragStartedBelowTheEntriesMovesTheSelectedEntry) {
     EXPECT_EQ(ListItems(playList()), (Names{"D", "A", "B", "C", "E"}));
 }
 
+// The insert icon is drawn on the main window beside the play list, left of its entries.
+int InsertMarkPixels(HWND main, HWND list) {
+    RECT rect = ClientRectIn(main, list);
+    HDC dc = GetDC(main);
+    int marked = 0;
+    for (int x = rect.left - 14; x < rect.left; ++x)
+        for (int y = rect.top; y < rect.bottom; ++y)
+            marked += GetPixel(dc, x, y) != RGB(192, 192, 192) ? 1 : 0;
+    ReleaseDC(main, dc);
+    return marked;
+}
+
+TEST_F(DragDropTest, InsertMarkShowsWhileDraggingAndGoesAway) {
+    PumpMessages(100);
+    ASSERT_EQ(InsertMarkPixels(main(), playList()), 0);
+    ListBox_SetCurSel(playList(), 3);
+    Notify(DL_BEGINDRAG, EntryPoint(3));
+    Notify(DL_DRAGGING, EntryPoint(1));
+    EXPECT_GT(InsertMarkPixels(main(), playList()), 0);
+    Notify(DL_DRAGGING, BelowLastEntry());
+    EXPECT_EQ(InsertMarkPixels(main(), playList()), 0) << "no mark where a drop moves nothing";
+    Notify(DL_DRAGGING, EntryPoint(1));
+    Notify(DL_CANCELDRAG, EntryPoint(1));
+    PumpMessages(50);
+    EXPECT_EQ(InsertMarkPixels(main(), playList()), 0);
+}
+
 TEST_F(DragDropTest, CancelMovesNothingAndRestoresTheCursor) {
     ListBox_SetCurSel(playList(), 3);
     EXPECT_NE(Notify(DL_BEGINDRAG, EntryPoint(3)), 0);
