@@ -35,7 +35,7 @@ std::unique_ptr<FormState> Form;
 Brush BackgroundBrush;
 
 void OnCommand(HWND, int id, HWND, UINT codeNotify) {
-    if (id >= optMapType0 && id < optMapType0 + 4) {
+    if (id >= optMapType0 && id < optMapType0 + static_cast<int>(MapTypeTable.size())) {
         // A click on the selected button is no change of map type; loading again would
         // silently drop unsaved edits.
         const auto Index = static_cast<int16_t>(id - optMapType0);
