@@ -26,12 +26,17 @@ bool WriteProfileValue(const std::string &section, const std::string &key, const
     return WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), file.c_str()) != FALSE;
 }
 
-bool ConvertToLong(const std::string &text, int32_t &result) {
+std::string TrimSpaces(const std::string &text) {
     const auto first = text.find_first_not_of(' ');
     if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+bool ConvertToLong(const std::string &text, int32_t &result) {
+    const std::string number = TrimSpaces(text);
+    if (number.empty())
         return false;
-    const auto last = text.find_last_not_of(' ');
-    const std::string number = text.substr(first, last - first + 1);
     // strtod also takes hexadecimal, "inf" and "nan", which are no decimal numbers.
     if (number.find_first_not_of("0123456789+-.eE") != std::string::npos)
         return false;

@@ -15,6 +15,9 @@ bool WriteProfileValue(const std::string &section, const std::string &key, const
 // takes whatever the previous one left here.
 extern int32_t WindowPositionScratch;
 
+// The text without the spaces (character 32 only) at its start and end.
+std::string TrimSpaces(const std::string &text);
+
 // Decimal text to a signed 32-bit number, a fractional part rounded half to even.
 // False (and `result` untouched) for text that is not a number or lies outside the range.
 bool ConvertToLong(const std::string &text, int32_t &result);

@@ -1,6 +1,7 @@
 #include "Registry.h"
 
 #include "AppTitle.h"
+#include "General.h"
 
 #include "Win32Handles.h"
 
@@ -26,13 +27,6 @@ const RootKeyName RootKeys[] = {
 };
 
 constexpr DWORD ValueBufferSize = 255;
-
-std::string TrimSpaces(const std::string &text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 } // namespace
 
