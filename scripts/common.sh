@@ -22,28 +22,36 @@ build() {
 
 # Uses the prefix VARNOCK_WINEPREFIX names, else one under the build tree, so the user's own
 # Wine setup (and a WINEPREFIX left in the environment) is never touched unless asked for.
-setup_wine() {
+wine_env() {
   export WINEPREFIX=${VARNOCK_WINEPREFIX:-$BUILD_DIR/wineprefix}
   # An existing prefix keeps its own architecture.
   unset WINEARCH
   export WINEDEBUG=${WINEDEBUG:--all}
   export WINEDLLOVERRIDES="mscoree,mshtml="
-  if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    echo "Creating the Wine prefix $WINEPREFIX ..."
-    mkdir -p "$WINEPREFIX"
-    WINEARCH=$WINE_ARCH wineboot -i >/dev/null 2>&1
-    wineserver -w
-    # Debian's Wine does not look in its own font folder; the window needs Marlett and
-    # MS Sans Serif from there.
-    cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
-    # Wine draws the window frames itself, so windows look the same with or without a
-    # window manager.
-    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
-    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d Y /f >/dev/null 2>&1
-  fi
+}
+
+create_prefix() {
+  [ -f "$WINEPREFIX/system.reg" ] && return
+  echo "Creating the Wine prefix $WINEPREFIX ..." >&2
+  mkdir -p "$WINEPREFIX"
+  WINEARCH=$WINE_ARCH wineboot -i >/dev/null 2>&1 </dev/null
+  # Debian's Wine does not look in its own font folder; the window needs Marlett and
+  # MS Sans Serif from there.
+  cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
+  # Wine draws the window frames itself, so windows look the same with or without a
+  # window manager.
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 </dev/null
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d Y /f >/dev/null 2>&1 </dev/null
+  # The server these started must be gone, or the persistent one below is never started.
+  wineserver -w
+}
+
+setup_wine() {
+  wine_env
+  create_prefix
   wineserver -p 2>/dev/null || true
   # Wine's background processes start with the first program and inherit its output; started
-  # here, they hold no pipe of ctest's open.
+  # here, they hold no pipe of the caller's open.
   wineboot >/dev/null 2>&1 </dev/null
 }
 
@@ -57,7 +65,7 @@ start_display() {
   for n in $(seq 90 120); do
     [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] || break
   done
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
   XVFB_PID=$!
   export DISPLAY=":$n"
   for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && return; sleep 0.1; done
