@@ -42,14 +42,16 @@ HWND CreateToolTipWindow(HWND parent) {
                            GetModuleHandleA(nullptr), nullptr);
 }
 
-void AddToolTip(HWND toolTips, HWND parent, HWND control, const char *text) {
+// Without a manifest naming version 6, Windows loads the common controls version 5, which
+// refuses records larger than its own; sizeof(TOOLINFOA) is larger from Windows XP's headers on.
+bool AddToolTip(HWND toolTips, HWND parent, HWND control, const char *text) {
     TOOLINFOA tool{};
-    tool.cbSize = sizeof tool;
+    tool.cbSize = TTTOOLINFOA_V2_SIZE;
     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
     tool.hwnd = parent;
     tool.uId = reinterpret_cast<UINT_PTR>(control);
     tool.lpszText = const_cast<char *>(text);
-    SendMessageA(toolTips, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+    return SendMessageA(toolTips, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool)) != FALSE;
 }
 
 } // namespace
@@ -88,7 +90,9 @@ bool CreateControls(HWND parent, const ControlSpec *controls, std::size_t count,
             // Owned by the parent, so it goes away with it.
             if (!toolTips && !(toolTips = CreateToolTipWindow(parent)))
                 return false;
-            AddToolTip(toolTips, parent, created, control.toolTip);
+            // A missing tip is no reason to keep the window from opening; the tests catch it.
+            if (!AddToolTip(toolTips, parent, created, control.toolTip))
+                OutputDebugStringA("Varnock: a tool tip was refused\n");
         }
     }
     return true;

@@ -7,7 +7,8 @@ void WindowOpened(HWND window);
 // Posts the quit message when no window of the program is left.
 void WindowClosed(HWND window);
 
-// True when the message was a keyboard message for one of the windows and has been handled.
+// True when the message was for one of the windows and IsDialogMessage has dispatched it;
+// that takes every message of those windows, not only the keys.
 bool RouteDialogKeys(MSG &message);
 
 int RunMessageLoop();

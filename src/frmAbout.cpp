@@ -1,19 +1,12 @@
 #include "frmAbout.h"
 
 #include "FormClass.h"
-#include "Layout.h"
 #include "ProgramWindows.h"
+#include "frmAboutLayout.h"
 
 #include <windowsx.h>
 
 #include <memory>
-
-#ifndef VARNOCK_AUTHOR
-#define VARNOCK_AUTHOR "the Varnock team"
-#endif
-#ifndef VARNOCK_CONTACT
-#define VARNOCK_CONTACT "varnock@example.org"
-#endif
 
 namespace frmAbout {
 
@@ -22,18 +15,6 @@ namespace {
 constexpr char ClassName[] = "frmAbout";
 // No control box: no system menu, so no minimize, maximize or close button either.
 constexpr DWORD Style = WS_OVERLAPPED | WS_CAPTION | WS_THICKFRAME;
-constexpr int ClientWidth = 4005;
-constexpr int ClientHeight = 1890;
-
-using K = ControlKind;
-using F = FontId;
-constexpr std::array<ControlSpec, 5> Controls{{
-    {cmdOK, K::PushButton, "OK", 1485, 1305, 960, 465, F::Bold, Align::Left, nullptr, BS_DEFPUSHBUTTON},
-    {Label1, K::Label, "By " VARNOCK_AUTHOR, 450, 180, 3030, 330, F::BoldHeading},
-    {Label2, K::Label, VARNOCK_CONTACT, 270, 630, 3390, 330, F::BoldHeading},
-    {Label3, K::Label, "Version:", 2655, 1305, 600, 195, F::Default},
-    {lblVersion, K::Label, "", 2745, 1575, 825, 195, F::Default, Align::Center},
-}};
 
 struct FormState {
     HWND hwnd = nullptr;

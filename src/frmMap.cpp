@@ -22,11 +22,14 @@ namespace {
 constexpr char ClassName[] = "frmMap";
 constexpr char GameFolderPath[] =
     "HKEY_LOCAL_MACHINE\\Software\\Unreal Technology\\Installed Apps\\UnrealTournament";
-constexpr DWORD Style = WS_OVERLAPPEDWINDOW;
+// Clipping the controls keeps the drag list's insert mark, drawn on this window, out of the
+// play list beside it.
+constexpr DWORD Style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 
 struct FormState {
     HWND hwnd = nullptr;
     HWND lastFocus = nullptr;
+    bool unloaded = false;
     FontSet fonts;
 };
 std::unique_ptr<FormState> Form;
@@ -83,11 +86,29 @@ void OnCommand(HWND, int id, HWND, UINT codeNotify) {
     }
 }
 
-void OnClose(HWND hwnd) {
+// Runs Form_Unload at most once per window; true when the window may close.
+bool UnloadOnce() {
     int16_t Cancel = 0;
-    Form_Unload(Cancel);
-    if (!Cancel)
+    if (Form && !Form->unloaded) {
+        Form_Unload(Cancel);
+        Form->unloaded = Cancel == 0;
+    }
+    return Cancel == 0;
+}
+
+void OnClose(HWND hwnd) {
+    if (UnloadOnce())
         DestroyWindow(hwnd);
+}
+
+BOOL OnQueryEndSession(HWND) {
+    return TRUE;
+}
+
+// When Windows ends the session it sends no WM_CLOSE and may end the process after this.
+void OnEndSession(HWND, BOOL ending) {
+    if (ending)
+        UnloadOnce();
 }
 
 // A top-level window does not keep its focused control across deactivation by itself.
@@ -113,6 +134,8 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
         HANDLE_MSG(hwnd, WM_COMMAND, OnCommand);
         HANDLE_MSG(hwnd, WM_CLOSE, OnClose);
+        HANDLE_MSG(hwnd, WM_QUERYENDSESSION, OnQueryEndSession);
+        HANDLE_MSG(hwnd, WM_ENDSESSION, OnEndSession);
         HANDLE_MSG(hwnd, WM_ACTIVATE, OnActivate);
         HANDLE_MSG(hwnd, WM_NCDESTROY, OnNcDestroy);
     default:

@@ -4,6 +4,7 @@
 #include "mdlSubclass.h"
 
 #include <commctrl.h>
+#include <algorithm>
 #include <windowsx.h>
 
 namespace {
@@ -79,7 +80,7 @@ LRESULT CALLBACK RecordProcedureAtDestroy(int code, WPARAM wParam, LPARAM lParam
 std::string ToolTipOf(HWND toolTips, HWND owner, HWND control) {
     char text[256] = {};
     TOOLINFOA tool{};
-    tool.cbSize = sizeof tool;
+    tool.cbSize = TTTOOLINFOA_V2_SIZE;
     tool.hwnd = owner;
     tool.uId = reinterpret_cast<UINT_PTR>(control);
     tool.lpszText = text;
@@ -222,6 +223,99 @@ TEST_F(MainWindowTest, EveryCloseStoresThePositionAndRestoresTheProcedure) {
         PumpMessages();
         EXPECT_TRUE(QuitSeen());
     }
+}
+
+struct ToolRegistration {
+    UINT cbSize;
+    HWND control;
+    LRESULT result;
+};
+std::vector<ToolRegistration> registrations;
+
+LRESULT CALLBACK RecordToolRegistrations(int code, WPARAM wParam, LPARAM lParam) {
+    const auto *message = reinterpret_cast<const CWPRETSTRUCT *>(lParam);
+    if (code == HC_ACTION && message->message == TTM_ADDTOOLA) {
+        const auto *tool = reinterpret_cast<const TOOLINFOA *>(message->lParam);
+        registrations.push_back({tool->cbSize, reinterpret_cast<HWND>(tool->uId), message->lResult});
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// Windows gives a program without a common-controls-6 manifest version 5, which refuses tool
+// records larger than its own; Wine takes any size, so the size itself is checked here.
+TEST_F(MainWindowTest, ToolTipsAreRegisteredInRecordsVersion5Accepts) {
+    registrations.clear();
+    HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROCRET, RecordToolRegistrations, nullptr, GetCurrentThreadId());
+    Open();
+    UnhookWindowsHookEx(hook);
+    ASSERT_EQ(registrations.size(), 7u);
+    for (const auto &registration : registrations) {
+        EXPECT_LE(registration.cbSize, static_cast<UINT>(TTTOOLINFOA_V2_SIZE));
+        EXPECT_NE(registration.result, FALSE);
+    }
+    HWND toolTips = FindToolTips(main());
+    const struct {
+        int id;
+        const char *text;
+    } expected[] = {{cmdSave, "Save to ini file"},
+                    {cmdAddOne, "Add map to play list"},
+                    {cmdRemoveOne, "Remove map from play list"},
+                    {cmdClear, "Clear list"},
+                    {cmdExit, "Exit"},
+                    {cmdUp, "Move map up one"},
+                    {cmdDown, "move map down one"},
+                    {cmdAbout, ""}};
+    for (const auto &tool : expected)
+        EXPECT_EQ(ToolTipOf(toolTips, main(), control(tool.id)), tool.text) << tool.id;
+}
+
+// Colours as they land on the screen, read through each control's own surface.
+COLORREF PixelOf(HWND window, int x, int y) {
+    HDC dc = GetDC(window);
+    const COLORREF colour = GetPixel(dc, x, y);
+    ReleaseDC(window, dc);
+    return colour;
+}
+
+// The number of black pixels in each row of the window that has any.
+std::vector<int> DarkRows(HWND window) {
+    RECT rect;
+    GetClientRect(window, &rect);
+    HDC dc = GetDC(window);
+    std::vector<int> rows;
+    for (int y = rect.top + 3; y < rect.bottom - 3; ++y) {
+        int dark = 0;
+        for (int x = rect.left + 3; x < rect.right - 3; ++x)
+            dark += GetPixel(dc, x, y) == RGB(0, 0, 0) ? 1 : 0;
+        if (dark)
+            rows.push_back(dark);
+    }
+    ReleaseDC(window, dc);
+    return rows;
+}
+
+// The window clips its controls; each must still paint its own background.
+TEST_F(MainWindowTest, WindowAndControlsPaintTheirOwnColours) {
+    Open();
+    RedrawWindow(main(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    EXPECT_NE(GetWindowLongA(main(), GWL_STYLE) & WS_CLIPCHILDREN, 0);
+    EXPECT_EQ(PixelOf(main(), 520, 200), RGB(192, 192, 192));
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    for (int id : {int(Label1), int(Label4), optMapType0 + 0, optMapType0 + 3}) {
+        RECT rect;
+        GetClientRect(control(id), &rect);
+        EXPECT_EQ(PixelOf(control(id), rect.right - 1, rect.bottom - 1), face) << id;
+    }
+    EXPECT_EQ(PixelOf(installed(), 80, 200), GetSysColor(COLOR_WINDOW));
+    // Marlett draws solid triangles, row by row wider downwards (up) or narrower (down),
+    // where the digits would be strokes.
+    std::vector<int> up = DarkRows(control(cmdUp));
+    ASSERT_GE(up.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(up.begin(), up.end())) << ::testing::PrintToString(up);
+    EXPECT_GE(up.back() - up.front(), 4);
+    std::vector<int> down = DarkRows(control(cmdDown));
+    std::reverse(down.begin(), down.end());
+    EXPECT_EQ(down, up);
 }
 
 } // namespace

@@ -82,4 +82,19 @@ TEST_F(WindowPositionTest, MinimizedOrMaximizedWindowStoresItsRestoredPosition) 
     }
 }
 
+// Windows ends a session with these two messages and no WM_CLOSE, then may end the process.
+TEST_F(WindowPositionTest, LoggingOffStoresThePositionOnce) {
+    Open();
+    SetWindowPos(main(), nullptr, 150, 75, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    EXPECT_EQ(SendMessageA(main(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+    SendMessageA(main(), WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF);
+    EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, PositionKey)) << "a cancelled logoff stores nothing";
+    SendMessageA(main(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    EXPECT_EQ(Stored(), std::make_pair(std::string("2250"), std::string("1125")));
+    DeleteRegKey(HKEY_CURRENT_USER, "Software\\Varnock");
+    SendMessageA(main(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    Close();
+    EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, PositionKey)) << "Form_Unload ran a second time";
+}
+
 } // namespace
