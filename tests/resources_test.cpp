@@ -69,4 +69,40 @@ TEST(ProgramFile, CarriesTheVersionRecord) {
     EXPECT_EQ(translation[1], 0x04B0);
 }
 
+BOOL CALLBACK CollectName(HMODULE, LPCSTR, LPSTR name, LONG_PTR param) {
+    reinterpret_cast<std::vector<ULONG_PTR> *>(param)->push_back(reinterpret_cast<ULONG_PTR>(name));
+    return TRUE;
+}
+
+// The element names of an XML text, in order.
+std::vector<std::string> ElementNames(const std::string &xml) {
+    std::vector<std::string> names;
+    for (auto open = xml.find('<'); open != std::string::npos; open = xml.find('<', open + 1)) {
+        const char next = xml[open + 1];
+        if (next == '?' || next == '/' || next == '!')
+            continue;
+        names.push_back(xml.substr(open + 1, xml.find_first_of(" />", open + 1) - open - 1));
+    }
+    return names;
+}
+
+// System DPI aware and nothing more: a requested execution level would switch off the file
+// virtualization of a game under Program Files, and common controls 6 would change the look.
+TEST(ProgramFile, ManifestDeclaresOnlySystemDpiAwareness) {
+    HMODULE program = LoadLibraryExA(ProgramPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(program, nullptr);
+    std::vector<ULONG_PTR> ids;
+    EnumResourceNamesA(program, RT_MANIFEST, CollectName, reinterpret_cast<LONG_PTR>(&ids));
+    ASSERT_EQ(ids, std::vector<ULONG_PTR>{1}) << "one manifest, the one a process is started with";
+    HRSRC found = FindResourceA(program, MAKEINTRESOURCEA(1), RT_MANIFEST);
+    const std::string xml(static_cast<const char *>(LockResource(LoadResource(program, found))),
+                          SizeofResource(program, found));
+    FreeLibrary(program);
+    EXPECT_EQ(ElementNames(xml),
+              (std::vector<std::string>{"assembly", "application", "windowsSettings", "dpiAware"}));
+    EXPECT_NE(
+        xml.find("<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true</dpiAware>"),
+        std::string::npos);
+}
+
 } // namespace

@@ -2,8 +2,10 @@
 
 #include <stdexcept>
 
-ProgramProcess::ProgramProcess(const std::string &path) {
+ProgramProcess::ProgramProcess(const std::string &path, const std::string &arguments) {
     std::string commandLine = "\"" + path + "\"";
+    if (!arguments.empty())
+        commandLine += " " + arguments;
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
@@ -18,6 +20,12 @@ ProgramProcess::~ProgramProcess() {
     }
     CloseHandle(info_.hThread);
     CloseHandle(info_.hProcess);
+}
+
+DWORD ProgramProcess::ExitCode() const {
+    DWORD code = STILL_ACTIVE;
+    GetExitCodeProcess(info_.hProcess, &code);
+    return code;
 }
 
 bool ProgramProcess::WaitForExit(int ms) const {

@@ -6,12 +6,14 @@
 
 class ProgramProcess {
   public:
-    explicit ProgramProcess(const std::string &path = ProgramPath());
+    explicit ProgramProcess(const std::string &path = ProgramPath(), const std::string &arguments = {});
     ~ProgramProcess();
     ProgramProcess(const ProgramProcess &) = delete;
     ProgramProcess &operator=(const ProgramProcess &) = delete;
 
     DWORD id() const { return info_.dwProcessId; }
+    // The exit code, once the process has ended.
+    DWORD ExitCode() const;
     HANDLE handle() const { return info_.hProcess; }
     bool WaitForExit(int ms) const;
     bool Running() const { return !WaitForExit(0); }
