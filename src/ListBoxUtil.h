@@ -4,6 +4,7 @@
 #include <windowsx.h>
 
 #include <string>
+#include <vector>
 
 inline std::string ListBoxText(HWND list, int index) {
     const int length = ListBox_GetTextLen(list, index);
@@ -12,6 +13,14 @@ inline std::string ListBoxText(HWND list, int index) {
     std::string text(static_cast<std::size_t>(length), '\0');
     ListBox_GetText(list, index, text.data());
     return text;
+}
+
+inline std::vector<std::string> ListBoxEntries(HWND list) {
+    std::vector<std::string> entries;
+    const int count = ListBox_GetCount(list);
+    for (int i = 0; i < count; ++i)
+        entries.push_back(ListBoxText(list, i));
+    return entries;
 }
 
 class RedrawPause {

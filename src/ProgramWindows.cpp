@@ -4,23 +4,40 @@
 #include <vector>
 
 namespace {
-std::vector<HWND> OpenWindows;
+
+struct OpenWindow {
+    HWND window;
+    ShortcutHandler shortcuts;
+};
+std::vector<OpenWindow> OpenWindows;
+
+auto Find(HWND window) {
+    return std::find_if(OpenWindows.begin(), OpenWindows.end(),
+                        [window](const OpenWindow &open) { return open.window == window; });
 }
 
-void WindowOpened(HWND window) {
-    OpenWindows.push_back(window);
+} // namespace
+
+void WindowOpened(HWND window, ShortcutHandler shortcuts) {
+    OpenWindows.push_back({window, shortcuts});
 }
 
 void WindowClosed(HWND window) {
-    OpenWindows.erase(std::remove(OpenWindows.begin(), OpenWindows.end(), window), OpenWindows.end());
+    const auto found = Find(window);
+    if (found != OpenWindows.end())
+        OpenWindows.erase(found);
     if (OpenWindows.empty())
         PostQuitMessage(0);
 }
 
 bool RouteDialogKeys(MSG &message) {
     HWND root = GetAncestor(message.hwnd, GA_ROOT);
-    if (!root || std::find(OpenWindows.begin(), OpenWindows.end(), root) == OpenWindows.end())
+    const auto found = root ? Find(root) : OpenWindows.end();
+    if (found == OpenWindows.end())
         return false;
+    // Shortcuts come first, or the dialog manager would hand the keys to the focused control.
+    if (message.message == WM_KEYDOWN && found->shortcuts && found->shortcuts(message))
+        return true;
     return IsDialogMessageA(root, &message) != FALSE;
 }
 

@@ -3,7 +3,10 @@
 // Enter, Escape), and the program ends when the last of them is gone.
 #include <windows.h>
 
-void WindowOpened(HWND window);
+// A window's own keyboard shortcuts: true when the key press was one and has been acted on.
+using ShortcutHandler = bool (*)(const MSG &keyDown);
+
+void WindowOpened(HWND window, ShortcutHandler shortcuts = nullptr);
 // Posts the quit message when no window of the program is left.
 void WindowClosed(HWND window);
 

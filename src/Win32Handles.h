@@ -58,7 +58,19 @@ struct BrushTraits {
     static HBRUSH invalid() noexcept { return nullptr; }
     static void close(HBRUSH h) noexcept { DeleteObject(h); }
 };
+struct SnapshotTraits {
+    using handle_type = HANDLE;
+    static HANDLE invalid() noexcept { return INVALID_HANDLE_VALUE; }
+    static void close(HANDLE h) noexcept { CloseHandle(h); }
+};
+struct ProcessTraits {
+    using handle_type = HANDLE;
+    static HANDLE invalid() noexcept { return nullptr; }
+    static void close(HANDLE h) noexcept { CloseHandle(h); }
+};
 using RegKey = UniqueHandle<RegKeyTraits>;
+using Snapshot = UniqueHandle<SnapshotTraits>;
+using ProcessHandle = UniqueHandle<ProcessTraits>;
 using FindHandle = UniqueHandle<FindHandleTraits>;
 using Font = UniqueHandle<FontTraits>;
 using Brush = UniqueHandle<BrushTraits>;

@@ -178,7 +178,7 @@ bool Create() {
         return false;
     Form = std::make_unique<FormState>();
     Form->hwnd = hwnd;
-    WindowOpened(hwnd);
+    WindowOpened(hwnd, Form_KeyDown);
     if (!CreateControls(hwnd, Controls, Form->fonts) || !Form_Load()) {
         DestroyWindow(hwnd);
         return false;

@@ -62,4 +62,11 @@ void cmdSave_Click();
 void cmdUp_Click();
 void cmdDown_Click();
 
+// Ctrl+Z and Ctrl+Y (or Ctrl+Shift+Z): play-list edits back to the list as last loaded.
+void PlayListUndo();
+void PlayListRedo();
+
+// The window's keyboard shortcuts; true when the key was one of them and has been acted on.
+bool Form_KeyDown(const MSG &message);
+
 } // namespace frmMap

@@ -1,6 +1,7 @@
 #include "frmMap.h"
 
 #include "ListBoxUtil.h"
+#include "PlayListHistory.h"
 
 namespace frmMap {
 
@@ -11,15 +12,20 @@ void AppendSelectedInstalledMap() {
     HWND installed = lstMaps(0);
     const int selected = ListBox_GetCurSel(installed);
     const std::string name = selected == LB_ERR ? std::string() : ListBoxText(installed, selected);
-    if (!name.empty())
-        ListBox_AddString(lstMaps(1), name.c_str());
+    if (name.empty())
+        return;
+    PlayListEdit edit(lstMaps(1), -1);
+    edit.Commit(ListBox_AddString(lstMaps(1), name.c_str()));
 }
 
 void RemoveSelectedPlayListEntry() {
     HWND playList = lstMaps(1);
     const int selected = ListBox_GetCurSel(playList);
-    if (selected != LB_ERR)
-        ListBox_DeleteString(playList, selected);
+    if (selected == LB_ERR)
+        return;
+    PlayListEdit edit(playList, selected);
+    ListBox_DeleteString(playList, selected);
+    edit.Commit(-1);
 }
 
 } // namespace
@@ -35,7 +41,9 @@ void cmdRemoveOne_Click() {
 }
 
 void cmdClear_Click() {
+    PlayListEdit edit(lstMaps(1), -1);
     ListBox_ResetContent(lstMaps(1));
+    edit.Commit(-1);
     RefreshPlayListCount();
 }
 

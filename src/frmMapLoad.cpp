@@ -4,6 +4,7 @@
 #include "General.h"
 #include "ListBoxUtil.h"
 #include "MapTypeTable.h"
+#include "PlayListHistory.h"
 #include "mdlTesk.h"
 
 namespace frmMap {
@@ -14,6 +15,7 @@ void optMapType_Click(int16_t Index) {
     ListBox_ResetContent(installed);
     ListBox_ResetContent(playList);
     CurrentMapType = Index;
+    PlayListHistory::Clear();
     const MapType &row = MapTypeTable[static_cast<std::size_t>(Index)];
 
     {

@@ -4,6 +4,7 @@
 #include "General.h"
 #include "ListBoxUtil.h"
 #include "MapTypeTable.h"
+#include "RunningGame.h"
 #include "mdlTesk.h"
 
 namespace frmMap {
@@ -12,6 +13,14 @@ void cmdSave_Click() {
     if (TooManyMaps) {
         MessageBoxA(hWnd(), "Too many maps in list, MAX is 32!", "Too Many Maps!", MB_OK | MB_ICONERROR);
         return;
+    }
+    const std::string running = RunningGameProgram(GameFolder);
+    if (!running.empty()) {
+        const std::string warning = running + " is running. When it exits, it will overwrite the play list "
+                                              "with the one it loaded.\n\nSave anyway?";
+        if (MessageBoxA(hWnd(), warning.c_str(), AppTitle, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) !=
+            IDYES)
+            return;
     }
     const char *section = MapTypeTable[static_cast<std::size_t>(CurrentMapType)].sectionWritten;
     const std::string file = ConfigFilePath();

@@ -1,10 +1,12 @@
 #include "mdlSubclass.h"
 
+#include "PlayListHistory.h"
 #include "mdlDragList.h"
 
 #include "../res/resource.h"
 
 #include <commctrl.h>
+#include <windowsx.h>
 
 UINT DragListMessage = 0;
 WNDPROC OldWindowProc = nullptr;
@@ -34,8 +36,11 @@ LRESULT OnCancelDrag(HWND hwnd) {
 
 LRESULT OnDropped(HWND hwnd, const DRAGLISTINFO &info) {
     const int target = LBItemFromPt(info.hWnd, info.ptCursor, TRUE);
-    if (target != DragIndex)
+    if (target != DragIndex) {
+        PlayListEdit edit(info.hWnd, ListBox_GetCurSel(info.hWnd));
         MoveItemTo(info.hWnd, static_cast<int16_t>(target));
+        edit.Commit(ListBox_GetCurSel(info.hWnd));
+    }
     return OnCancelDrag(hwnd);
 }
 

@@ -227,7 +227,6 @@ TEST_F(MainWindowTest, EveryCloseStoresThePositionAndRestoresTheProcedure) {
 
 struct ToolRegistration {
     UINT cbSize;
-    HWND control;
     LRESULT result;
 };
 std::vector<ToolRegistration> registrations;
@@ -236,7 +235,7 @@ LRESULT CALLBACK RecordToolRegistrations(int code, WPARAM wParam, LPARAM lParam)
     const auto *message = reinterpret_cast<const CWPRETSTRUCT *>(lParam);
     if (code == HC_ACTION && message->message == TTM_ADDTOOLA) {
         const auto *tool = reinterpret_cast<const TOOLINFOA *>(message->lParam);
-        registrations.push_back({tool->cbSize, reinterpret_cast<HWND>(tool->uId), message->lResult});
+        registrations.push_back({tool->cbSize, message->lResult});
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }

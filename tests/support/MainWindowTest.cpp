@@ -2,6 +2,9 @@
 
 #include "ListBoxUtil.h"
 #include "frmAbout.h"
+#include "mdlSubclass.h"
+
+#include <commctrl.h>
 
 void GameTest::SetUp() {
     RegisterFolder(game.folder());
@@ -40,4 +43,25 @@ void MainWindowTest::SetPlayList(const std::vector<std::string> &entries) const 
     for (const auto &entry : entries)
         ListBox_AddString(playList(), entry.c_str());
     frmMap::RefreshPlayListCount();
+}
+
+void MainWindowTest::DragPlayListEntry(int from, int to) const {
+    auto entryPoint = [this](int index) {
+        RECT item;
+        SendMessageA(playList(), LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+        POINT point{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+        ClientToScreen(playList(), &point);
+        return point;
+    };
+    ListBox_SetCurSel(playList(), from);
+    for (auto [notification, index] : {std::pair{DL_BEGINDRAG, from}, {DL_DRAGGING, to}, {DL_DROPPED, to}}) {
+        DRAGLISTINFO info{static_cast<UINT>(notification), playList(), entryPoint(index)};
+        SendMessageA(main(), DragListMessage, 0, reinterpret_cast<LPARAM>(&info));
+    }
+}
+
+void MainWindowTest::FocusForKeys(HWND focus) const {
+    SetForegroundWindow(GetAncestor(focus, GA_ROOT));
+    SetFocus(focus);
+    PumpMessages(50);
 }

@@ -31,4 +31,8 @@ class MainWindowTest : public GameTest {
     std::string Count(int index) const { return WindowText(frmMap::lblMapCount(index)); }
     void SelectInstalled(const std::string &name) const;
     void SetPlayList(const std::vector<std::string> &entries) const;
+    // A drag of play-list entry `from` dropped on entry `to`, as the drag list reports it.
+    void DragPlayListEntry(int from, int to) const;
+    // Brings the window to the front with the focus on `focus`, so that real keys reach it.
+    void FocusForKeys(HWND focus) const;
 };

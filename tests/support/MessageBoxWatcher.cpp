@@ -27,17 +27,19 @@ BOOL CALLBACK DescribeChild(HWND child, LPARAM param) {
     char className[32] = {};
     GetClassNameA(child, className, sizeof className);
     const LONG style = GetWindowLongA(child, GWL_STYLE);
-    if (_stricmp(className, "Button") == 0)
+    if (_stricmp(className, "Button") == 0) {
         box.buttons.push_back(WindowText(child));
-    else if (_stricmp(className, "Static") == 0 && (style & SS_TYPEMASK) == SS_ICON &&
-             SendMessageA(child, STM_GETICON, 0, 0) != 0)
+        if ((style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+            box.defaultButton = WindowText(child);
+    } else if (_stricmp(className, "Static") == 0 && (style & SS_TYPEMASK) == SS_ICON &&
+               SendMessageA(child, STM_GETICON, 0, 0) != 0)
         box.hasIcon = true;
     return TRUE;
 }
 
 } // namespace
 
-MessageBoxWatcher::MessageBoxWatcher(DWORD processId, bool answer)
+MessageBoxWatcher::MessageBoxWatcher(DWORD processId, int answer)
     : processId_(processId), answer_(answer), thread_([this] { Watch(); }) {}
 
 MessageBoxWatcher::~MessageBoxWatcher() {
@@ -67,7 +69,7 @@ void MessageBoxWatcher::Watch() {
                 seen_.push_back(seen);
             }
             if (answer_)
-                PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+                PostMessageA(box, WM_COMMAND, MAKEWPARAM(answer_, BN_CLICKED), 0);
         }
         Sleep(20);
     }

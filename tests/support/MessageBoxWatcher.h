@@ -14,11 +14,13 @@ struct SeenMessageBox {
     std::string text;
     bool hasIcon = false;
     std::vector<std::string> buttons;
+    std::string defaultButton;
 };
 
 class MessageBoxWatcher {
   public:
-    explicit MessageBoxWatcher(DWORD processId = GetCurrentProcessId(), bool answer = true);
+    // Each box is answered with the command `answer` (IDOK, IDYES, IDNO, ...); 0 leaves it open.
+    explicit MessageBoxWatcher(DWORD processId = GetCurrentProcessId(), int answer = IDOK);
     ~MessageBoxWatcher();
     MessageBoxWatcher(const MessageBoxWatcher &) = delete;
     MessageBoxWatcher &operator=(const MessageBoxWatcher &) = delete;
@@ -31,7 +33,7 @@ class MessageBoxWatcher {
     void Watch();
 
     DWORD processId_;
-    bool answer_;
+    int answer_;
     std::atomic<bool> stop_{false};
     mutable std::mutex mutex_;
     std::vector<SeenMessageBox> seen_;

@@ -240,6 +240,25 @@ void PressKey(UINT virtualKey) {
     PumpMessages();
 }
 
+void TypeKeys(std::vector<WORD> chord) {
+    std::vector<INPUT> inputs;
+    for (WORD key : chord) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = key;
+        inputs.push_back(input);
+    }
+    for (auto key = chord.rbegin(); key != chord.rend(); ++key) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = *key;
+        input.ki.dwFlags = KEYEVENTF_KEYUP;
+        inputs.push_back(input);
+    }
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    PumpMessages(60);
+}
+
 std::vector<std::string> ListItems(HWND list) {
     std::vector<std::string> items;
     const int count = ListBox_GetCount(list);

@@ -78,5 +78,8 @@ void Click(HWND control);
 void DoubleClickItem(HWND list, int index);
 // A key press delivered to the focused control through the program's keyboard routing.
 void PressKey(UINT virtualKey);
+// Real key presses through SendInput, as a user's keyboard gives them to the foreground
+// window: the keys go down in order and up in reverse, so {VK_CONTROL, 'Z'} is Ctrl+Z.
+void TypeKeys(std::vector<WORD> chord);
 
 std::vector<std::string> ListItems(HWND list);

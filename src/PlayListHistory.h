@@ -1,0 +1,44 @@
+#pragma once
+// Undo and redo of play-list edits. A step keeps the whole list before and after it, since a
+// play list is small.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+using Entries = std::vector<std::string>;
+
+struct PlayListStep {
+    Entries before, after;
+    // The entry the edit touched, in each list; -1 where it does not exist.
+    int touchedBefore = -1, touchedAfter = -1;
+};
+
+namespace PlayListHistory {
+
+// At least this many steps can be undone.
+inline constexpr std::size_t Depth = 200;
+
+void Clear();
+// A new edit: it can be undone, and what was undone before it can no longer be redone.
+void Record(PlayListStep step);
+// Put the list as it was before the last edit (after the last undone edit) and select the
+// touched entry. False when there is nothing to undo (redo); the list is left alone then.
+bool Undo(HWND list);
+bool Redo(HWND list);
+std::size_t UndoCount();
+std::size_t RedoCount();
+
+} // namespace PlayListHistory
+
+// Records one edit of `list`: taken before it, committed after it, and recorded only when the
+// entries changed.
+class PlayListEdit {
+  public:
+    PlayListEdit(HWND list, int touchedBefore);
+    void Commit(int touchedAfter);
+
+  private:
+    HWND list_;
+    PlayListStep step_;
+};

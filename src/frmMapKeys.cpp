@@ -1,0 +1,48 @@
+#include "frmMap.h"
+
+#include <algorithm>
+#include <array>
+
+namespace frmMap {
+
+namespace {
+
+struct Shortcut {
+    UINT key;
+    bool ctrl, shift;
+    bool playListOnly;
+    void (*run)();
+};
+
+// Each key runs what its button runs, so the count and the selection end as after a click.
+constexpr std::array<Shortcut, 7> Shortcuts{{
+    {VK_DELETE, false, false, true, cmdRemoveOne_Click},
+    {VK_UP, true, false, true, cmdUp_Click},
+    {VK_DOWN, true, false, true, cmdDown_Click},
+    {'S', true, false, false, cmdSave_Click},
+    {'Z', true, false, false, PlayListUndo},
+    {'Y', true, false, false, PlayListRedo},
+    {'Z', true, true, false, PlayListRedo},
+}};
+
+bool Down(int key) {
+    return GetKeyState(key) < 0;
+}
+
+} // namespace
+
+bool Form_KeyDown(const MSG &message) {
+    if (Down(VK_MENU))
+        return false;
+    const bool ctrl = Down(VK_CONTROL), shift = Down(VK_SHIFT);
+    const auto found = std::find_if(Shortcuts.begin(), Shortcuts.end(), [&](const Shortcut &shortcut) {
+        return shortcut.key == message.wParam && shortcut.ctrl == ctrl && shortcut.shift == shift &&
+               (!shortcut.playListOnly || message.hwnd == lstMaps(1));
+    });
+    if (found == Shortcuts.end())
+        return false;
+    found->run();
+    return true;
+}
+
+} // namespace frmMap
