@@ -8,6 +8,7 @@
 #include "mdlTesk.h"
 
 #include <psapi.h>
+#include <tlhelp32.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -41,7 +42,7 @@ double MedianMs(int runs, const std::function<void()> &work) {
 }
 
 struct Row {
-    std::string what, ours, baseline, ratio, goal;
+    std::string what, ours, baseline, ratio, goal, bare, perMap;
 };
 std::vector<Row> Rows;
 
@@ -51,11 +52,16 @@ std::string Format(double value, const char *unit) {
     return text;
 }
 
-void AddRow(const std::string &what, double ours, double baseline, const char *unit,
-            const std::string &goal) {
-    char ratio[32];
+// `bare`: the old baseline that skips required work, shown for comparison (0: none).
+// `items`: what a per-item time is given for (0: none).
+void AddRow(const std::string &what, double ours, double baseline, const char *unit, const std::string &goal,
+            double bare = 0, int items = 0) {
+    char ratio[32], perMap[32] = "";
     std::snprintf(ratio, sizeof ratio, "%.2f x", ours / baseline);
-    Rows.push_back({what, Format(ours, unit), Format(baseline, unit), ratio, goal});
+    if (items)
+        std::snprintf(perMap, sizeof perMap, "%.1f us", ours * 1000.0 / items);
+    Rows.push_back({what, Format(ours, unit), Format(baseline, unit), ratio, goal,
+                    bare ? Format(bare, unit) : "", perMap});
 }
 
 std::string Games() {
@@ -84,12 +90,14 @@ double StartUpMs(const std::string &path, const char *caption, SIZE_T *peakWorki
 void BenchStartUp() {
     const std::string demo = Games() + "\\maps-100";
     SetRegString(HKEY_LOCAL_MACHINE, GameKey, "Folder", demo);
-    std::vector<double> ours, baseline;
+    std::vector<double> ours, baseline, bare;
     for (int i = 0; i < 11; ++i) {
         ours.push_back(StartUpMs(ProgramPath(), frmMap::Caption));
-        baseline.push_back(StartUpMs(NativePath(MINIMAL_WINDOW_EXE), "Minimal Window"));
+        baseline.push_back(StartUpMs(NativePath(BASELINE_WINDOW_EXE), "Baseline Window"));
+        bare.push_back(StartUpMs(NativePath(MINIMAL_WINDOW_EXE), "Minimal Window"));
     }
-    AddRow("start-up until shown and idle", Median(ours), Median(baseline), "ms", "within 1.3 x");
+    AddRow("start-up until shown and idle", Median(ours), Median(baseline), "ms", "within 1.2 x",
+           Median(bare));
 }
 
 void BenchMemory() {
@@ -101,7 +109,7 @@ void BenchMemory() {
            "under 10 MB");
 }
 
-// The baseline only enumerates the files and appends them to a list box.
+// The old, bare baseline: it only enumerates the files into a list box.
 void EnumerateIntoList(HWND list, const std::string &pattern) {
     ListBox_ResetContent(list);
     WIN32_FIND_DATAA found;
@@ -114,26 +122,78 @@ void EnumerateIntoList(HWND list, const std::string &pattern) {
     FindClose(search);
 }
 
+// The loading baseline does the work loading must do: the 32 profile reads of the play list
+// into one list box and the files into another, both with redraw off.
+void LoadIntoLists(HWND installed, HWND playList, const std::string &folder) {
+    const std::string file = folder + "\\system\\UnrealTournament.ini";
+    for (HWND list : {installed, playList}) {
+        SetWindowRedraw(list, FALSE);
+        ListBox_ResetContent(list);
+    }
+    char value[255];
+    for (int i = 0; i < 32; ++i) {
+        const std::string key = "Maps[" + std::to_string(i) + "]";
+        if (!GetPrivateProfileStringA("Botpack.CTFMapList", key.c_str(), "", value, sizeof value,
+                                      file.c_str()))
+            break;
+        ListBox_AddString(playList, value);
+    }
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\maps\\ctf*.unr").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do
+            ListBox_AddString(installed, found.cFileName);
+        while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    for (HWND list : {installed, playList}) {
+        SetWindowRedraw(list, TRUE);
+        InvalidateRect(list, nullptr, TRUE);
+    }
+}
+
+HWND BaselineList(HWND parent, int left) {
+    return CreateWindowExA(WS_EX_CLIENTEDGE, "LISTBOX", "", WS_CHILD | WS_VISIBLE | LBS_NOTIFY | WS_VSCROLL,
+                           left, 24, 161, 225, parent, nullptr, GetModuleHandleA(nullptr), nullptr);
+}
+
 void BenchLoading() {
-    HWND baselineList = CreateWindowExA(0, "LISTBOX", "", WS_POPUP | LBS_NOTIFY, 0, 0, 161, 225, nullptr,
-                                        nullptr, GetModuleHandleA(nullptr), nullptr);
+    HWND parent = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 530, 325, nullptr, nullptr,
+                                  GetModuleHandleA(nullptr), nullptr);
+    HWND installed = BaselineList(parent, 9), playList = BaselineList(parent, 225);
     for (int count : {100, 1000, 10000, 30000}) {
         const std::string folder = Games() + "\\maps-" + std::to_string(count);
         SetRegString(HKEY_LOCAL_MACHINE, GameKey, "Folder", folder);
         if (!frmMap::Create())
             return;
         const int runs = count >= 10000 ? 9 : 31;
-        const double ours = MedianMs(runs, [] { frmMap::optMapType_Click(0); });
+        std::vector<double> ours, baseline, bare;
+        // Side by side, so that a slow moment of the machine weighs on all three alike.
+        for (int run = 0; run < runs; ++run) {
+            ours.push_back(MedianMs(1, [] { frmMap::optMapType_Click(0); }));
+            baseline.push_back(MedianMs(1, [&] { LoadIntoLists(installed, playList, folder); }));
+            bare.push_back(MedianMs(1, [&] { EnumerateIntoList(installed, folder + "\\maps\\ctf*.unr"); }));
+        }
         if (ListBox_GetCount(frmMap::lstMaps(0)) != count || ListBox_GetCount(frmMap::lstMaps(1)) != 32)
             std::printf("warning: %d maps expected, %d loaded\n", count,
                         ListBox_GetCount(frmMap::lstMaps(0)));
-        const double baseline =
-            MedianMs(runs, [&] { EnumerateIntoList(baselineList, folder + "\\maps\\ctf*.unr"); });
         DestroyWindow(frmMap::hWnd());
-        AddRow("loading a map type, " + std::to_string(count) + " maps", ours, baseline, "ms",
-               "within 1.5 x, linear");
+        AddRow("loading a map type, " + std::to_string(count) + " maps", Median(ours), Median(baseline), "ms",
+               "within 1.3 x", Median(bare), count);
     }
-    DestroyWindow(baselineList);
+    DestroyWindow(parent);
+}
+
+// Save must first see whether one of the game's programs runs: the baseline lists the
+// processes as that check does, then makes the 32 writes.
+void ListProcesses() {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
+        if (lstrcmpiA(entry.szExeFile, "UnrealTournament.exe") == 0)
+            std::printf("warning: a game program runs\n");
+    CloseHandle(snapshot);
 }
 
 // Every run writes changed values, as a real save does: Wine's profile writer skips a value
@@ -160,6 +220,7 @@ void BenchSaving() {
             ours.push_back(Now() - start);
             ++round;
             start = Now();
+            ListProcesses();
             for (int i = 0; i < 32; ++i) {
                 const std::string key = "Maps[" + std::to_string(i) + "]";
                 WritePrivateProfileStringA("BotPack.CTFMapList", key.c_str(), entry(i).c_str(), file.c_str());
@@ -186,9 +247,11 @@ int main() {
     BenchSaving();
     BenchStartUp();
     BenchMemory();
-    std::printf("| what | ours | baseline | ratio | goal |\n|---|---|---|---|---|\n");
+    std::printf("| what | ours | baseline | ratio | goal | bare baseline | ours per map |\n"
+                "|---|---|---|---|---|---|---|\n");
     for (const auto &row : Rows)
-        std::printf("| %s | %s | %s | %s | %s |\n", row.what.c_str(), row.ours.c_str(), row.baseline.c_str(),
-                    row.ratio.c_str(), row.goal.c_str());
+        std::printf("| %s | %s | %s | %s | %s | %s | %s |\n", row.what.c_str(), row.ours.c_str(),
+                    row.baseline.c_str(), row.ratio.c_str(), row.goal.c_str(), row.bare.c_str(),
+                    row.perMap.c_str());
     return 0;
 }

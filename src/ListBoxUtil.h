@@ -6,18 +6,36 @@
 #include <string>
 #include <vector>
 
+// The play list is a drag list, whose common-controls subclass sees every message sent to it;
+// under Wine each such message costs a round trip to the server (about 0.1 ms) for the
+// subclass's window property. Messages about the entries and redrawing, which the drag list
+// leaves alone, go straight to the list box's own procedure instead.
+inline LRESULT EntryMessage(HWND list, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+    const auto procedure = reinterpret_cast<WNDPROC>(GetClassLongPtrA(list, GCLP_WNDPROC));
+    return CallWindowProcA(procedure, list, message, wParam, lParam);
+}
+
+inline int ListBoxCount(HWND list) {
+    return static_cast<int>(EntryMessage(list, LB_GETCOUNT));
+}
+
+inline int ListBoxInsert(HWND list, int index, const char *text) {
+    return static_cast<int>(
+        EntryMessage(list, LB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text)));
+}
+
 inline std::string ListBoxText(HWND list, int index) {
-    const int length = ListBox_GetTextLen(list, index);
+    const auto length = static_cast<int>(EntryMessage(list, LB_GETTEXTLEN, static_cast<WPARAM>(index)));
     if (length == LB_ERR)
         return {};
     std::string text(static_cast<std::size_t>(length), '\0');
-    ListBox_GetText(list, index, text.data());
+    EntryMessage(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
     return text;
 }
 
 inline std::vector<std::string> ListBoxEntries(HWND list) {
     std::vector<std::string> entries;
-    const int count = ListBox_GetCount(list);
+    const int count = ListBoxCount(list);
     for (int i = 0; i < count; ++i)
         entries.push_back(ListBoxText(list, i));
     return entries;
@@ -25,9 +43,9 @@ inline std::vector<std::string> ListBoxEntries(HWND list) {
 
 class RedrawPause {
   public:
-    explicit RedrawPause(HWND list) : list_(list) { SetWindowRedraw(list_, FALSE); }
+    explicit RedrawPause(HWND list) : list_(list) { EntryMessage(list_, WM_SETREDRAW, FALSE); }
     ~RedrawPause() {
-        SetWindowRedraw(list_, TRUE);
+        EntryMessage(list_, WM_SETREDRAW, TRUE);
         InvalidateRect(list_, nullptr, TRUE);
     }
     RedrawPause(const RedrawPause &) = delete;

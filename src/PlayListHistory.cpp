@@ -12,9 +12,9 @@ std::vector<PlayListStep> RedoSteps;
 void Show(HWND list, const Entries &entries, int selected) {
     {
         const RedrawPause pause(list);
-        ListBox_ResetContent(list);
-        for (const auto &entry : entries)
-            ListBox_AddString(list, entry.c_str());
+        EntryMessage(list, LB_RESETCONTENT);
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            ListBoxInsert(list, static_cast<int>(i), entries[i].c_str());
     }
     ListBox_SetCurSel(list, selected);
 }

@@ -12,41 +12,39 @@ namespace frmMap {
 void optMapType_Click(int16_t Index) {
     HWND installed = lstMaps(0);
     HWND playList = lstMaps(1);
-    ListBox_ResetContent(installed);
-    ListBox_ResetContent(playList);
-    CurrentMapType = Index;
-    PlayListHistory::Clear();
-    const MapType &row = MapTypeTable[static_cast<std::size_t>(Index)];
-
     {
-        const RedrawPause pause(playList);
+        // Emptying a list that redraws updates its scroll bar and repaint region, so redraw
+        // stops before the lists are emptied, not only while they fill.
+        const RedrawPause pauseInstalled(installed), pausePlayList(playList);
+        EntryMessage(installed, LB_RESETCONTENT);
+        EntryMessage(playList, LB_RESETCONTENT);
+        CurrentMapType = Index;
+        PlayListHistory::Clear();
+        const MapType &row = MapTypeTable[static_cast<std::size_t>(Index)];
+
         const std::string file = ConfigFilePath();
         for (int i = 0; i < MaxPlayListEntries; ++i) {
             const std::string value = ReadProfileValue(row.sectionRead, MapKey(i), file);
             if (value.empty())
                 break;
-            ListBox_InsertString(playList, i, value.c_str());
+            ListBoxInsert(playList, i, value.c_str());
         }
-    }
-    {
-        const RedrawPause pause(installed);
         int i = 0;
         ForEachNormalFile(GameFolder + row.searchPattern,
-                          [&](const char *name) { ListBox_InsertString(installed, i++, name); });
+                          [&](const char *name) { ListBoxInsert(installed, i++, name); });
     }
-
     RefreshPlayListCount();
-    SetWindowTextA(lblMapCount(0), std::to_string(ListBox_GetCount(installed)).c_str());
+    SetWindowTextA(lblMapCount(0), std::to_string(ListBoxCount(installed)).c_str());
 }
 
 void RefreshPlayListCount() {
-    SetWindowTextA(lblMapCount(1), std::to_string(ListBox_GetCount(lstMaps(1))).c_str());
+    SetWindowTextA(lblMapCount(1), std::to_string(ListBoxCount(lstMaps(1))).c_str());
     lblMapCount_Change(1);
 }
 
 void lblMapCount_Change(int16_t Index) {
     if (Index == 1)
-        TooManyMaps = ListBox_GetCount(lstMaps(1)) > MaxPlayListEntries;
+        TooManyMaps = ListBoxCount(lstMaps(1)) > MaxPlayListEntries;
 }
 
 } // namespace frmMap

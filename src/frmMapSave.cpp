@@ -25,7 +25,7 @@ void cmdSave_Click() {
     const char *section = MapTypeTable[static_cast<std::size_t>(CurrentMapType)].sectionWritten;
     const std::string file = ConfigFilePath();
     HWND playList = lstMaps(1);
-    const int count = ListBox_GetCount(playList);
+    const int count = ListBoxCount(playList);
     // Every key is written, empty after the last entry: an empty text blanks a key where a
     // null value would delete it.
     for (int i = 0; i < MaxPlayListEntries; ++i) {
