@@ -97,19 +97,6 @@ int InsertMarkPixels(HWND main, HWND list) {
     return marked;
 }
 
-// The play list's client area as it stands on the screen.
-std::vector<COLORREF> ListPixels(HWND list) {
-    RECT rect;
-    GetClientRect(list, &rect);
-    HDC dc = GetDC(list);
-    std::vector<COLORREF> pixels;
-    for (int x = 0; x < rect.right; ++x)
-        for (int y = 0; y < rect.bottom; ++y)
-            pixels.push_back(GetPixel(dc, x, y));
-    ReleaseDC(list, dc);
-    return pixels;
-}
-
 // The mark belongs beside the play list: it must never land on its entries, where it would
 // stay until the list repaints, and the repaint at the end must wipe it.
 TEST_F(DragDropTest, InsertMarkShowsBesideThePlayListOnlyAndGoesAway) {
@@ -117,14 +104,14 @@ TEST_F(DragDropTest, InsertMarkShowsBesideThePlayListOnlyAndGoesAway) {
     ASSERT_EQ(InsertMarkPixels(main(), playList()), 0);
     ListBox_SetCurSel(playList(), 3);
     PumpMessages(50);
-    const std::vector<COLORREF> untouched = ListPixels(playList());
+    const auto untouched = ClientPixels(playList());
     for (UINT end : {DL_DROPPED, DL_CANCELDRAG}) {
         SCOPED_TRACE(end);
         Notify(DL_BEGINDRAG, EntryPoint(3));
         for (int entry : {4, 2, 1, 0, 3}) {
             Notify(DL_DRAGGING, EntryPoint(entry));
             EXPECT_GT(InsertMarkPixels(main(), playList()), 0) << "at entry " << entry;
-            EXPECT_TRUE(ListPixels(playList()) == untouched) << "mark inside the list at entry " << entry;
+            EXPECT_TRUE(ClientPixels(playList()) == untouched) << "mark inside the list at entry " << entry;
         }
         Notify(DL_DRAGGING, BelowLastEntry());
         EXPECT_EQ(InsertMarkPixels(main(), playList()), 0) << "no mark where a drop moves nothing";
@@ -133,7 +120,7 @@ TEST_F(DragDropTest, InsertMarkShowsBesideThePlayListOnlyAndGoesAway) {
         Notify(end, EntryPoint(3));
         PumpMessages(50);
         EXPECT_EQ(InsertMarkPixels(main(), playList()), 0);
-        EXPECT_TRUE(ListPixels(playList()) == untouched);
+        EXPECT_TRUE(ClientPixels(playList()) == untouched);
     }
 }
 

@@ -276,20 +276,16 @@ COLORREF PixelOf(HWND window, int x, int y) {
     return colour;
 }
 
-// The number of black pixels in each row of the window that has any.
+// The number of black pixels in each row of the window that has any, inside a 3-pixel margin.
 std::vector<int> DarkRows(HWND window) {
-    RECT rect;
-    GetClientRect(window, &rect);
-    HDC dc = GetDC(window);
+    const auto pixels = ClientPixels(window);
     std::vector<int> rows;
-    for (int y = rect.top + 3; y < rect.bottom - 3; ++y) {
-        int dark = 0;
-        for (int x = rect.left + 3; x < rect.right - 3; ++x)
-            dark += GetPixel(dc, x, y) == RGB(0, 0, 0) ? 1 : 0;
+    for (std::size_t y = 3; y + 3 < pixels.size(); ++y) {
+        const auto &row = pixels[y];
+        const auto dark = std::count(row.begin() + 3, row.end() - 3, RGB(0, 0, 0));
         if (dark)
-            rows.push_back(dark);
+            rows.push_back(static_cast<int>(dark));
     }
-    ReleaseDC(window, dc);
     return rows;
 }
 

@@ -205,6 +205,20 @@ std::string WindowText(HWND window) {
     return text;
 }
 
+std::vector<std::vector<COLORREF>> ClientPixels(HWND window) {
+    RECT rect;
+    GetClientRect(window, &rect);
+    HDC dc = GetDC(window);
+    std::vector<std::vector<COLORREF>> rows;
+    for (int y = 0; y < rect.bottom; ++y) {
+        rows.emplace_back();
+        for (int x = 0; x < rect.right; ++x)
+            rows.back().push_back(GetPixel(dc, x, y));
+    }
+    ReleaseDC(window, dc);
+    return rows;
+}
+
 RECT ClientRectIn(HWND parent, HWND child) {
     RECT rect;
     GetWindowRect(child, &rect);

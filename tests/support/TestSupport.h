@@ -70,6 +70,8 @@ void PumpMessages(int ms = 0);
 bool QuitSeen();
 
 std::string WindowText(HWND window);
+// The window's client area as it stands on the screen, row by row.
+std::vector<std::vector<COLORREF>> ClientPixels(HWND window);
 RECT ClientRectIn(HWND parent, HWND child);
 
 // A real click: button down and up at the middle of the control.
