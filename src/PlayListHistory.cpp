@@ -7,7 +7,7 @@
 namespace {
 
 std::deque<PlayListStep> UndoSteps;
-std::vector<PlayListStep> RedoSteps;
+std::deque<PlayListStep> RedoSteps;
 
 void Show(HWND list, const Entries &entries, int selected) {
     {
@@ -17,6 +17,21 @@ void Show(HWND list, const Entries &entries, int selected) {
             ListBoxInsert(list, static_cast<int>(i), entries[i].c_str());
     }
     ListBox_SetCurSel(list, selected);
+}
+
+// Takes the last step of `from`, shows the list as it was before it (undo) or after it
+// (redo), and keeps the step on `to` for the way back.
+bool Replay(std::deque<PlayListStep> &from, std::deque<PlayListStep> &to, HWND list, bool undo) {
+    if (from.empty())
+        return false;
+    PlayListStep step = std::move(from.back());
+    from.pop_back();
+    if (undo)
+        Show(list, step.before, step.touchedBefore);
+    else
+        Show(list, step.after, step.touchedAfter);
+    to.push_back(std::move(step));
+    return true;
 }
 
 } // namespace
@@ -36,30 +51,15 @@ void Record(PlayListStep step) {
 }
 
 bool Undo(HWND list) {
-    if (UndoSteps.empty())
-        return false;
-    PlayListStep step = std::move(UndoSteps.back());
-    UndoSteps.pop_back();
-    Show(list, step.before, step.touchedBefore);
-    RedoSteps.push_back(std::move(step));
-    return true;
+    return Replay(UndoSteps, RedoSteps, list, true);
 }
 
 bool Redo(HWND list) {
-    if (RedoSteps.empty())
-        return false;
-    PlayListStep step = std::move(RedoSteps.back());
-    RedoSteps.pop_back();
-    Show(list, step.after, step.touchedAfter);
-    UndoSteps.push_back(std::move(step));
-    return true;
+    return Replay(RedoSteps, UndoSteps, list, false);
 }
 
 std::size_t UndoCount() {
     return UndoSteps.size();
-}
-std::size_t RedoCount() {
-    return RedoSteps.size();
 }
 
 } // namespace PlayListHistory

@@ -2,6 +2,7 @@
 // Undo and redo of play-list edits. A step keeps the whole list before and after it, since a
 // play list is small.
 #include <windows.h>
+#include <windowsx.h>
 
 #include <string>
 #include <vector>
@@ -27,7 +28,6 @@ void Record(PlayListStep step);
 bool Undo(HWND list);
 bool Redo(HWND list);
 std::size_t UndoCount();
-std::size_t RedoCount();
 
 } // namespace PlayListHistory
 
@@ -42,3 +42,10 @@ class PlayListEdit {
     HWND list_;
     PlayListStep step_;
 };
+
+// Records a move of the list's selected entry, which stays selected at its new place.
+template <typename Move> void RecordedMove(HWND list, Move &&move) {
+    PlayListEdit edit(list, ListBox_GetCurSel(list));
+    move();
+    edit.Commit(ListBox_GetCurSel(list));
+}

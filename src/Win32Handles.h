@@ -58,19 +58,16 @@ struct BrushTraits {
     static HBRUSH invalid() noexcept { return nullptr; }
     static void close(HBRUSH h) noexcept { DeleteObject(h); }
 };
-struct SnapshotTraits {
+// Kernel objects all close with CloseHandle, but the call that opens one decides whether
+// null or INVALID_HANDLE_VALUE means that it failed.
+template <bool NullMeansNone> struct KernelHandleTraits {
     using handle_type = HANDLE;
-    static HANDLE invalid() noexcept { return INVALID_HANDLE_VALUE; }
-    static void close(HANDLE h) noexcept { CloseHandle(h); }
-};
-struct ProcessTraits {
-    using handle_type = HANDLE;
-    static HANDLE invalid() noexcept { return nullptr; }
+    static HANDLE invalid() noexcept { return NullMeansNone ? nullptr : INVALID_HANDLE_VALUE; }
     static void close(HANDLE h) noexcept { CloseHandle(h); }
 };
 using RegKey = UniqueHandle<RegKeyTraits>;
-using Snapshot = UniqueHandle<SnapshotTraits>;
-using ProcessHandle = UniqueHandle<ProcessTraits>;
+using Snapshot = UniqueHandle<KernelHandleTraits<false>>;
+using ProcessHandle = UniqueHandle<KernelHandleTraits<true>>;
 using FindHandle = UniqueHandle<FindHandleTraits>;
 using Font = UniqueHandle<FontTraits>;
 using Brush = UniqueHandle<BrushTraits>;

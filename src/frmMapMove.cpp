@@ -3,25 +3,14 @@
 #include "PlayListHistory.h"
 #include "mdlDragList.h"
 
-#include <windowsx.h>
-
 namespace frmMap {
 
-namespace {
 // A move keeps the number of entries, so the count is not refreshed.
-void RecordedMove(void (*move)(HWND list)) {
-    HWND playList = lstMaps(1);
-    PlayListEdit edit(playList, ListBox_GetCurSel(playList));
-    move(playList);
-    edit.Commit(ListBox_GetCurSel(playList));
-}
-} // namespace
-
 void cmdUp_Click() {
-    RecordedMove(MoveItemUp);
+    RecordedMove(lstMaps(1), [] { MoveItemUp(lstMaps(1)); });
 }
 void cmdDown_Click() {
-    RecordedMove(MoveItemDown);
+    RecordedMove(lstMaps(1), [] { MoveItemDown(lstMaps(1)); });
 }
 
 void PlayListUndo() {

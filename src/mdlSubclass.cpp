@@ -6,7 +6,6 @@
 #include "../res/resource.h"
 
 #include <commctrl.h>
-#include <windowsx.h>
 
 UINT DragListMessage = 0;
 WNDPROC OldWindowProc = nullptr;
@@ -36,11 +35,8 @@ LRESULT OnCancelDrag(HWND hwnd) {
 
 LRESULT OnDropped(HWND hwnd, const DRAGLISTINFO &info) {
     const int target = LBItemFromPt(info.hWnd, info.ptCursor, TRUE);
-    if (target != DragIndex) {
-        PlayListEdit edit(info.hWnd, ListBox_GetCurSel(info.hWnd));
-        MoveItemTo(info.hWnd, static_cast<int16_t>(target));
-        edit.Commit(ListBox_GetCurSel(info.hWnd));
-    }
+    if (target != DragIndex)
+        RecordedMove(info.hWnd, [&] { MoveItemTo(info.hWnd, static_cast<int16_t>(target)); });
     return OnCancelDrag(hwnd);
 }
 

@@ -46,21 +46,21 @@ void ExpectLaidOutInTwips(HWND window, const std::array<ControlSpec, N> &control
     GetClientRect(window, &client);
     ExpectPixels(client.right, clientWidth, dpi, "client width");
     ExpectPixels(client.bottom, clientHeight, dpi, "client height");
-    for (const auto &spec : controls) {
-        SCOPED_TRACE(spec.id);
-        HWND control = GetDlgItem(window, spec.id);
+    for (const auto &layout : controls) {
+        SCOPED_TRACE(layout.id);
+        HWND control = GetDlgItem(window, layout.id);
         const RECT rect = ClientRectIn(window, control);
-        ExpectPixels(rect.left, spec.left, dpi, "left");
-        ExpectPixels(rect.top, spec.top, dpi, "top");
-        ExpectPixels(rect.right - rect.left, spec.width, dpi, "width");
-        ExpectPixels(rect.bottom - rect.top, spec.height, dpi, "height");
-        if (spec.kind == ControlKind::ListBox || WindowText(control).empty())
+        ExpectPixels(rect.left, layout.left, dpi, "left");
+        ExpectPixels(rect.top, layout.top, dpi, "top");
+        ExpectPixels(rect.right - rect.left, layout.width, dpi, "width");
+        ExpectPixels(rect.bottom - rect.top, layout.height, dpi, "height");
+        if (layout.kind == ControlKind::ListBox || WindowText(control).empty())
             continue;
-        const bool wraps = spec.id == frmMap::lblInfo;
+        const bool wraps = layout.id == frmMap::lblInfo;
         const int width = rect.right - rect.left;
         const SIZE caption = CaptionExtent(control, width, wraps);
         // A radio button's caption stands beside its check mark.
-        const int mark = spec.kind == ControlKind::RadioButton ? GetSystemMetrics(SM_CXMENUCHECK) + 2 : 0;
+        const int mark = layout.kind == ControlKind::RadioButton ? GetSystemMetrics(SM_CXMENUCHECK) + 2 : 0;
         EXPECT_LE(caption.cx + mark, width) << WindowText(control);
         if (wraps) {
             EXPECT_LE(caption.cy, rect.bottom - rect.top) << WindowText(control);
