@@ -122,10 +122,24 @@ void EnumerateIntoList(HWND list, const std::string &pattern) {
     FindClose(search);
 }
 
-// The loading baseline does the work loading must do: the 32 profile reads of the play list
-// into one list box and the files into another, both with redraw off.
+// Which section holds a play list depends on the sections the file has, so loading and saving
+// must list them: all section names, in a buffer grown until they fit.
+std::size_t ListSectionNames(const std::string &file) {
+    std::vector<char> names(4096);
+    DWORD n;
+    while ((n = GetPrivateProfileStringA(nullptr, nullptr, "", names.data(), static_cast<DWORD>(names.size()),
+                                         file.c_str())) +
+               2 >=
+           names.size())
+        names.resize(names.size() * 2);
+    return n;
+}
+
+// The loading baseline does the work loading must do: the section names, the 32 profile reads
+// of the play list into one list box and the files into another, both with redraw off.
 void LoadIntoLists(HWND installed, HWND playList, const std::string &folder) {
     const std::string file = folder + "\\system\\UnrealTournament.ini";
+    ListSectionNames(file);
     for (HWND list : {installed, playList}) {
         SetWindowRedraw(list, FALSE);
         ListBox_ResetContent(list);
@@ -196,15 +210,34 @@ void ListProcesses() {
     CloseHandle(snapshot);
 }
 
+// The baseline's save: the section names and the 32 writes, into each file.
+void WriteAll(const std::vector<std::string> &files, const std::function<std::string(int)> &entry) {
+    for (const std::string &file : files) {
+        ListSectionNames(file);
+        for (int i = 0; i < 32; ++i) {
+            const std::string key = "Maps[" + std::to_string(i) + "]";
+            WritePrivateProfileStringA("BotPack.CTFMapList", key.c_str(), entry(i).c_str(), file.c_str());
+        }
+    }
+}
+
 // Every run writes changed values, as a real save does: Wine's profile writer skips a value
 // that is already there, so unchanged runs would measure nothing.
 void BenchSaving() {
-    for (const char *game : {"maps-100", "config-1mb"}) {
-        const std::string folder = Games() + "\\" + game;
+    const struct {
+        const char *game, *what;
+    } games[] = {{"maps-100", "small file"},
+                 {"config-1mb", "1 MB file"},
+                 {"both-files", "small file and its 64-bit copy"}};
+    for (const auto &game : games) {
+        const std::string folder = Games() + "\\" + game.game;
         SetRegString(HKEY_LOCAL_MACHINE, GameKey, "Folder", folder);
         if (!frmMap::Create())
             return;
-        const std::string file = folder + "\\system\\UnrealTournament.ini";
+        std::vector<std::string> files{folder + "\\system\\UnrealTournament.ini"};
+        const std::string file64 = folder + "\\System64\\UnrealTournament.ini";
+        if (GetFileAttributesA(file64.c_str()) != INVALID_FILE_ATTRIBUTES)
+            files.push_back(file64);
         HWND playList = frmMap::lstMaps(1);
         int round = 0;
         const auto entry = [&](int i) {
@@ -221,16 +254,12 @@ void BenchSaving() {
             ++round;
             start = Now();
             ListProcesses();
-            for (int i = 0; i < 32; ++i) {
-                const std::string key = "Maps[" + std::to_string(i) + "]";
-                WritePrivateProfileStringA("BotPack.CTFMapList", key.c_str(), entry(i).c_str(), file.c_str());
-            }
+            WriteAll(files, entry);
             baseline.push_back(Now() - start);
         }
         DestroyWindow(frmMap::hWnd());
-        AddRow(std::string("saving 32 entries, ") +
-                   (std::string(game) == "maps-100" ? "small file" : "1 MB file"),
-               Median(ours), Median(baseline), "ms", "within 1.2 x");
+        AddRow(std::string("saving 32 entries, ") + game.what, Median(ours), Median(baseline), "ms",
+               "within 1.2 x");
     }
 }
 

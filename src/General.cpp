@@ -21,6 +21,29 @@ std::string ReadProfileValue(const std::string &section, const std::string &key,
     return buffer;
 }
 
+std::vector<std::string> ProfileSectionNames(const std::string &file) {
+    // A null section asks for all section names, each ended by a NUL. When they do not fit,
+    // the result is the buffer's size less two; a configuration file may run to a megabyte.
+    constexpr DWORD Limit = 64u << 20;
+    std::string buffer;
+    DWORD n = 0;
+    for (DWORD size = 4096; size <= Limit; size *= 2) {
+        buffer.assign(size, '\0');
+        n = GetPrivateProfileStringA(nullptr, nullptr, "", buffer.data(), size, file.c_str());
+        if (n + 2 < size)
+            break;
+    }
+    std::vector<std::string> names;
+    for (std::size_t start = 0; start < n;) {
+        const std::size_t end = buffer.find('\0', start);
+        if (end == std::string::npos || end > n)
+            break;
+        names.push_back(buffer.substr(start, end - start));
+        start = end + 1;
+    }
+    return names;
+}
+
 bool WriteProfileValue(const std::string &section, const std::string &key, const std::string &value,
                        const std::string &file) {
     return WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), file.c_str()) != FALSE;

@@ -2,10 +2,14 @@
 // The private-profile (INI) access of the play lists, and the scratch value of the window-position restore.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Read through a 255-character buffer, so a value is seen up to its first 254 characters;
 // a missing file, section or key reads as empty text.
 std::string ReadProfileValue(const std::string &section, const std::string &key, const std::string &file);
+
+// Every section header of the file, keys or not, in file order; none for a missing file.
+std::vector<std::string> ProfileSectionNames(const std::string &file);
 
 // False when the platform could not write the file.
 bool WriteProfileValue(const std::string &section, const std::string &key, const std::string &value,

@@ -23,8 +23,9 @@ void optMapType_Click(int16_t Index) {
         const MapType &row = MapTypeTable[static_cast<std::size_t>(Index)];
 
         const std::string file = ConfigFilePath();
+        const char *section = PlayListSection(row, file, SectionUse::Read);
         for (int i = 0; i < MaxPlayListEntries; ++i) {
-            const std::string value = ReadProfileValue(row.sectionRead, MapKey(i), file);
+            const std::string value = ReadProfileValue(section, MapKey(i), file);
             if (value.empty())
                 break;
             ListBoxInsert(playList, i, value.c_str());

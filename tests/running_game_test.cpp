@@ -22,6 +22,8 @@ class RunningGameTest : public MainWindowTest {
     void SetUp() override {
         MainWindowTest::SetUp();
         game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=CTF-Old.unr\r\n");
+        // Two files to write, and still one question.
+        game.WriteIni64("[Botpack.CTFMapList]\r\nMaps[0]=CTF-Old.unr\r\n");
         Open();
         SetPlayList({"CTF-New.unr"});
     }
@@ -51,13 +53,16 @@ TEST_F(RunningGameTest, SavingWhileAGameProgramRunsAsksFirst) {
             EXPECT_EQ(boxes[0].defaultButton, "&No");
         }
         EXPECT_EQ(game.ReadIni(), before) << "No writes nothing";
+        EXPECT_EQ(game.ReadIni64(), before);
         {
             MessageBoxWatcher watcher(GetCurrentProcessId(), IDYES);
             ClickControl(cmdSave);
             EXPECT_EQ(watcher.Seen().size(), 1u);
         }
         EXPECT_EQ(SavedFirstMap(), "CTF-New.unr");
+        EXPECT_EQ(ParseIni(game.ReadIni64())["botpack.ctfmaplist"][0].second, "CTF-New.unr");
         game.WriteIni(before);
+        game.WriteIni64(before);
     }
 }
 

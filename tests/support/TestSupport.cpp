@@ -76,6 +76,11 @@ GameInstall::GameInstall() {
     CreateDirectoryA((folder() + "\\maps").c_str(), nullptr);
 }
 
+void GameInstall::WriteIni64(const std::string &content) const {
+    CreateDirectoryA((folder() + "\\System64").c_str(), nullptr);
+    WriteFile(ini64Path(), content);
+}
+
 void GameInstall::AddMaps(const std::vector<std::string> &names, DWORD attributes) const {
     for (const auto &name : names) {
         const std::string path = folder() + "\\maps\\" + name;

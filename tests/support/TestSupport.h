@@ -40,6 +40,10 @@ class GameInstall {
     std::string iniPath() const { return folder() + "\\system\\UnrealTournament.ini"; }
     void WriteIni(const std::string &content) const { WriteFile(iniPath(), content); }
     std::string ReadIni() const { return ReadFile(iniPath()); }
+    // The configuration of the game's 64-bit build, which only some installs have.
+    std::string ini64Path() const { return folder() + "\\System64\\UnrealTournament.ini"; }
+    void WriteIni64(const std::string &content) const;
+    std::string ReadIni64() const { return ReadFile(ini64Path()); }
     void AddMaps(const std::vector<std::string> &names, DWORD attributes = FILE_ATTRIBUTE_NORMAL) const;
     void AddMapFolder(const std::string &name) const;
 

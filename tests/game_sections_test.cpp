@@ -1,0 +1,199 @@
+#include "MainWindowTest.h"
+#include "MessageBoxWatcher.h"
+
+#include <algorithm>
+
+namespace {
+
+using namespace frmMap;
+using Names = std::vector<std::string>;
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+// Sections the editor must never touch, spelled and laid out as the game's own files are.
+const char Surroundings[] = "[URL]\r\nProtocol=unreal\r\nMap=Index.unr\r\n\r\n"
+                            "[Engine.GameEngine]\r\nServerActors=IpDrv.UdpBeacon\r\n"
+                            "ServerActors=IpServer.UdpServerQuery\r\n#Comment=kept as a key\r\n\r\n";
+
+// Far more header text than the first buffer for the section names holds.
+std::string ManySections() {
+    std::string text;
+    for (int i = 0; i < 3000; ++i)
+        text += "[Pad.Section" + std::to_string(i) + "]\r\nKey=Value\r\n";
+    return text;
+}
+
+Pairs PlayListKeys(const Names &values) {
+    Pairs pairs;
+    for (int i = 0; i < 32; ++i) {
+        const auto index = static_cast<std::size_t>(i);
+        pairs.emplace_back("Maps[" + std::to_string(i) + "]", index < values.size() ? values[index] : "");
+    }
+    return pairs;
+}
+
+// The saved section holds the new list under its 32 keys, and every other key it had.
+void ExpectSavedSection(const IniSections &saved, const IniSections &before, const std::string &section,
+                        const Names &list) {
+    ASSERT_EQ(saved.count(section), 1u) << section;
+    const Pairs &keys = saved.at(section);
+    for (const auto &pair : PlayListKeys(list))
+        EXPECT_EQ(std::count(keys.begin(), keys.end(), pair), 1) << section << " " << pair.first;
+    if (before.count(section))
+        for (const auto &pair : before.at(section))
+            if (pair.first.rfind("Maps[", 0) != 0)
+                EXPECT_NE(std::find(keys.begin(), keys.end(), pair), keys.end()) << pair.first;
+}
+
+// Every section but the saved one keeps its keys and values.
+void ExpectOthersUntouched(IniSections saved, IniSections before, const std::string &section) {
+    saved.erase(section);
+    before.erase(section);
+    EXPECT_EQ(saved, before);
+}
+
+class GameSectionsTest : public MainWindowTest {};
+
+TEST_F(GameSectionsTest, LoadAndSaveUseTheSectionTheGameReads) {
+    const struct {
+        const char *name;
+        int16_t mapType;
+        std::string ini;
+        Names loaded;
+        // Added to the file between loading and Save, as the game may write meanwhile.
+        std::string addedBeforeSave;
+        std::string savedSection;
+        Names headersAfter; // none: not checked
+    } cases[] = {
+        {"the game's section, spelled as the game writes it",
+         1,
+         std::string(Surroundings) +
+             "[Botpack.TDMmaplist]\r\nMaps[0]=DM-Deck16][.unr\r\nMaps[1]=DM-turbine.unr\r\n"
+             "Maps[2]=\r\nMapNum=1\r\n",
+         {"DM-Deck16][.unr", "DM-turbine.unr"},
+         "",
+         "botpack.tdmmaplist",
+         {"[URL]", "[Engine.GameEngine]", "[Botpack.TDMmaplist]"}},
+        {"only this editor's section, from an earlier build",
+         2,
+         std::string(Surroundings) + "[Botpack.DOMVarnock]\r\nMaps[0]=DOM-Cinder.unr\r\n",
+         {"DOM-Cinder.unr"},
+         "",
+         "botpack.domvarnock",
+         {"[URL]", "[Engine.GameEngine]", "[Botpack.DOMVarnock]"}},
+        {"both: the game's wins and the other keeps its keys",
+         2,
+         std::string(Surroundings) + "[Botpack.DOMVarnock]\r\nMaps[0]=DOM-Old.unr\r\n\r\n"
+                                     "[Botpack.DOMMapList]\r\nMaps[0]=DOM-Olden.unr\r\nMapNum=0\r\n",
+         {"DOM-Olden.unr"},
+         "",
+         "botpack.dommaplist",
+         {"[URL]", "[Engine.GameEngine]", "[Botpack.DOMVarnock]", "[Botpack.DOMMapList]"}},
+        {"neither: the first save creates the game's",
+         3,
+         Surroundings,
+         {},
+         "",
+         "botpack.asmaplist",
+         {"[URL]", "[Engine.GameEngine]", "[BotPack.ASMapList]"}},
+        {"the game's section with no keys yet",
+         3,
+         std::string(Surroundings) +
+             "[Botpack.ASVarnock]\r\nMaps[0]=AS-Rook.unr\r\n\r\n[botpack.asmaplist]\r\n",
+         {},
+         "",
+         "botpack.asmaplist",
+         {"[URL]", "[Engine.GameEngine]", "[Botpack.ASVarnock]", "[botpack.asmaplist]"}},
+        {"the game's section after more section names than a first read takes",
+         2,
+         std::string(Surroundings) + "[Botpack.DOMVarnock]\r\nMaps[0]=DOM-Old.unr\r\n" + ManySections() +
+             "[Botpack.DOMMapList]\r\nMaps[0]=DOM-Gearbolt.unr\r\n",
+         {"DOM-Gearbolt.unr"},
+         "",
+         "botpack.dommaplist",
+         {}},
+        {"the game's section written between loading and Save",
+         1,
+         std::string(Surroundings) + "[Botpack.TDMVarnock]\r\nMaps[0]=DM-Old.unr\r\n",
+         {"DM-Old.unr"},
+         "\r\n[Botpack.TDMmaplist]\r\nMaps[0]=DM-Codex.unr\r\nMapNum=4\r\n",
+         "botpack.tdmmaplist",
+         {"[URL]", "[Engine.GameEngine]", "[Botpack.TDMVarnock]", "[Botpack.TDMmaplist]"}},
+        {"Capture The Flag as before",
+         0,
+         std::string(Surroundings) + "[Botpack.CTFmaplist]\r\nMaps[0]=CTF-Face.unr\r\nMapNum=2\r\n",
+         {"CTF-Face.unr"},
+         "",
+         "botpack.ctfmaplist",
+         {"[URL]", "[Engine.GameEngine]", "[Botpack.CTFmaplist]"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        game.WriteIni(c.ini);
+        Open();
+        if (c.mapType != 0)
+            Click(optMapType(c.mapType));
+        EXPECT_EQ(ListItems(playList()), c.loaded);
+        if (!c.addedBeforeSave.empty())
+            game.WriteIni(c.ini + c.addedBeforeSave);
+        const IniSections before = ParseIni(game.ReadIni());
+        SetPlayList({"New-1.unr", "New-2.unr"});
+        {
+            MessageBoxWatcher watcher;
+            ClickControl(cmdSave);
+            EXPECT_TRUE(watcher.Seen().empty());
+        }
+        const IniSections saved = ParseIni(game.ReadIni());
+        ExpectSavedSection(saved, before, c.savedSection, {"New-1.unr", "New-2.unr"});
+        ExpectOthersUntouched(saved, before, c.savedSection);
+        if (!c.headersAfter.empty())
+            EXPECT_EQ(IniHeaders(game.ReadIni()), c.headersAfter);
+        EXPECT_EQ(GetFileAttributesA(game.ini64Path().c_str()), INVALID_FILE_ATTRIBUTES)
+            << "the 64-bit configuration is never created";
+        DestroyWindow(main());
+        PumpMessages();
+    }
+}
+
+TEST_F(GameSectionsTest, TheSixtyFourBitConfigurationGetsTheSameListInItsOwnSection) {
+    const std::string ini = std::string(Surroundings) + "[Botpack.TDMVarnock]\r\nMaps[0]=DM-Old.unr\r\n";
+    const std::string ini64 =
+        std::string(Surroundings) + "[Botpack.TDMmaplist]\r\nMaps[0]=DM-Other.unr\r\nMapNum=5\r\n";
+    game.WriteIni(ini);
+    game.WriteIni64(ini64);
+    Open();
+    Click(optMapType(1));
+    EXPECT_EQ(ListItems(playList()), Names{"DM-Old.unr"}) << "loading reads the 32-bit file";
+    SetPlayList({"DM-A.unr", "DM-B.unr"});
+    ClickControl(cmdSave);
+
+    const IniSections saved = ParseIni(game.ReadIni()), saved64 = ParseIni(game.ReadIni64());
+    ExpectSavedSection(saved, ParseIni(ini), "botpack.tdmvarnock", {"DM-A.unr", "DM-B.unr"});
+    ExpectOthersUntouched(saved, ParseIni(ini), "botpack.tdmvarnock");
+    ExpectSavedSection(saved64, ParseIni(ini64), "botpack.tdmmaplist", {"DM-A.unr", "DM-B.unr"});
+    ExpectOthersUntouched(saved64, ParseIni(ini64), "botpack.tdmmaplist");
+}
+
+TEST_F(GameSectionsTest, AFailedWriteToTheSixtyFourBitFileNamesItAndKeepsWhatWasWritten) {
+    game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=CTF-Old.unr\r\n");
+    game.WriteIni64("[Botpack.CTFMapList]\r\nMaps[0]=CTF-Old.unr\r\n");
+    Open();
+    SetPlayList({"CTF-New.unr"});
+    const std::string before64 = game.ReadIni64();
+    {
+        // Held open for the whole save by another program that lets others read it, not write.
+        HANDLE lock = CreateFileA(game.ini64Path().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+        MessageBoxWatcher watcher;
+        ClickControl(cmdSave);
+        const auto boxes = watcher.WaitFor(1);
+        CloseHandle(lock);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text.rfind("Unable to save the play list to " + game.ini64Path() + ".", 0), 0u)
+            << boxes[0].text;
+    }
+    EXPECT_EQ(ParseIni(game.ReadIni())["botpack.ctfmaplist"][0], Pairs::value_type("Maps[0]", "CTF-New.unr"));
+    EXPECT_EQ(game.ReadIni64(), before64);
+}
+
+} // namespace
