@@ -28,6 +28,7 @@ std::string Canonical(const std::string &path) {
     return longPath;
 }
 
+// Empty when the process does not let us ask.
 std::string ImagePath(DWORD processId) {
     // The limited right is granted even for processes running elevated.
     ProcessHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
@@ -41,19 +42,36 @@ std::string ImagePath(DWORD processId) {
     return path;
 }
 
+// Access 0 opens even a running program's file, and reads nothing of it.
+bool FileIdentity(const std::string &path, BY_HANDLE_FILE_INFORMATION &info) {
+    FileHandle file(CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, 0, nullptr));
+    return file && GetFileInformationByHandle(file.get(), &info);
+}
+
+// The same file by any spelling: another drive letter, a link or junction, a short name. The
+// text comparison serves only where a file cannot be opened.
+bool SameFile(const std::string &a, const std::string &b) {
+    BY_HANDLE_FILE_INFORMATION infoA, infoB;
+    if (FileIdentity(a, infoA) && FileIdentity(b, infoB))
+        return infoA.dwVolumeSerialNumber == infoB.dwVolumeSerialNumber &&
+               infoA.nFileIndexHigh == infoB.nFileIndexHigh && infoA.nFileIndexLow == infoB.nFileIndexLow;
+    return lstrcmpiA(Canonical(a).c_str(), Canonical(b).c_str()) == 0;
+}
+
 bool IsInstalledProgram(const std::string &image, const std::string &gameFolder, const char *program) {
     return std::any_of(ProgramFolders.begin(), ProgramFolders.end(), [&](const char *folder) {
-        const std::string path = Canonical(gameFolder + "\\" + folder + "\\" + program);
-        return lstrcmpiA(image.c_str(), path.c_str()) == 0;
+        return SameFile(image, gameFolder + "\\" + folder + "\\" + program);
     });
 }
 
 } // namespace
 
-std::string RunningGameProgram(const std::string &gameFolder) {
+RunningProgram RunningGameProgram(const std::string &gameFolder) {
     Snapshot processes(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     if (!processes)
         return {};
+    RunningProgram unchecked;
     PROCESSENTRY32 entry{};
     entry.dwSize = sizeof entry;
     for (BOOL more = Process32First(processes.get(), &entry); more;
@@ -64,8 +82,10 @@ std::string RunningGameProgram(const std::string &gameFolder) {
         if (known == GamePrograms.end())
             continue;
         const std::string image = ImagePath(entry.th32ProcessID);
-        if (!image.empty() && IsInstalledProgram(Canonical(image), gameFolder, *known))
-            return *known;
+        if (image.empty() && unchecked.name.empty())
+            unchecked = {*known, false};
+        else if (!image.empty() && IsInstalledProgram(image, gameFolder, *known))
+            return {*known, true};
     }
-    return {};
+    return unchecked;
 }

@@ -3,6 +3,15 @@
 // exit, so a play list saved while one of them runs is lost then.
 #include <string>
 
-// The file name of a program of the game install in `gameFolder` ("System" or "System64")
-// that is running now, or empty text when none is, or when the processes cannot be listed.
-std::string RunningGameProgram(const std::string &gameFolder);
+struct RunningProgram {
+    // The file name of the program ("UCC.exe"); empty when none runs.
+    std::string name;
+    // False when the process would not tell from which folder it runs, as for a server of
+    // another account or a service; it may then be this install's.
+    bool folderChecked = true;
+};
+
+// A program of the game install in `gameFolder` ("System" or "System64") that is running now,
+// or one of the game's program names whose folder could not be checked. None when no such
+// program runs, or when the processes cannot be listed.
+RunningProgram RunningGameProgram(const std::string &gameFolder);

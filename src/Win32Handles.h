@@ -68,6 +68,7 @@ template <bool NullMeansNone> struct KernelHandleTraits {
 using RegKey = UniqueHandle<RegKeyTraits>;
 using Snapshot = UniqueHandle<KernelHandleTraits<false>>;
 using ProcessHandle = UniqueHandle<KernelHandleTraits<true>>;
+using FileHandle = UniqueHandle<KernelHandleTraits<false>>;
 using FindHandle = UniqueHandle<FindHandleTraits>;
 using Font = UniqueHandle<FontTraits>;
 using Brush = UniqueHandle<BrushTraits>;

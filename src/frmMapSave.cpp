@@ -5,6 +5,7 @@
 #include "ListBoxUtil.h"
 #include "MapTypeTable.h"
 #include "RunningGame.h"
+#include "SafeSave.h"
 #include "mdlTesk.h"
 
 #include <vector>
@@ -15,11 +16,17 @@ namespace {
 
 // False when the user would rather not save while a game program runs.
 bool SaveDespiteRunningGame() {
-    const std::string running = RunningGameProgram(GameFolder);
-    if (running.empty())
+    const RunningProgram running = RunningGameProgram(GameFolder);
+    if (running.name.empty())
         return true;
-    const std::string warning = running + " is running. When it exits, it will overwrite the play list "
-                                          "with the one it loaded.\n\nSave anyway?";
+    const std::string warning =
+        running.folderChecked
+            ? running.name +
+                  " is running. When it exits, it will overwrite the play list with the one it loaded."
+                  "\n\nSave anyway?"
+            : running.name + " is running, and this editor could not check from which folder. If it is this "
+                             "game's, it will overwrite the play list with the one it loaded when it exits."
+                             "\n\nSave anyway?";
     return MessageBoxA(hWnd(), warning.c_str(), AppTitle, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
@@ -39,8 +46,8 @@ bool WritePlayList(const MapType &row, const std::string &file, const std::vecto
     const char *section = PlayListSection(row, file, SectionUse::Write);
     for (int i = 0; i < MaxPlayListEntries; ++i) {
         const auto index = static_cast<std::size_t>(i);
-        if (!WriteProfileValue(section, MapKey(i), index < entries.size() ? entries[index] : std::string(),
-                               file))
+        const std::string value = index < entries.size() ? entries[index] : std::string();
+        if (!RetryBriefly([&] { return WriteProfileValue(section, MapKey(i), value, file); }))
             return false;
     }
     return true;
@@ -55,14 +62,28 @@ void cmdSave_Click() {
     }
     if (!SaveDespiteRunningGame())
         return;
-    const MapType &row = MapTypeTable[static_cast<std::size_t>(CurrentMapType)];
-    const std::vector<std::string> entries = ListBoxEntries(lstMaps(1));
-    for (const std::string &file : SaveTargets()) {
-        if (!WritePlayList(row, file, entries)) {
-            const std::string message = "Unable to save the play list to " + file + ".";
+    const std::vector<std::string> files = SaveTargets();
+    // Every copy is made before the first write, so a save that cannot keep one writes nothing.
+    std::vector<Backup> backups;
+    for (const std::string &file : files) {
+        backups.push_back(MakeBackup(file));
+        if (backups.back() == Backup::Failed) {
+            const std::string message = "Unable to copy " + file + " to " + BackupPath(file) +
+                                        " before saving, so the play list was not saved.";
             MessageBoxA(hWnd(), message.c_str(), AppTitle, MB_OK | MB_ICONERROR);
             return;
         }
+    }
+    const MapType &row = MapTypeTable[static_cast<std::size_t>(CurrentMapType)];
+    const std::vector<std::string> entries = ListBoxEntries(lstMaps(1));
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (WritePlayList(row, files[i], entries))
+            continue;
+        std::string message = "Unable to save the play list to " + files[i] + ".";
+        if (backups[i] == Backup::Made)
+            message += "\n\nThe file as it was before this save is in " + BackupPath(files[i]) + ".";
+        MessageBoxA(hWnd(), message.c_str(), AppTitle, MB_OK | MB_ICONERROR);
+        return;
     }
 }
 

@@ -2,6 +2,7 @@
 #include "MessageBoxWatcher.h"
 #include "ProgramProcess.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -10,11 +11,42 @@ using namespace frmMap;
 using Names = std::vector<std::string>;
 
 // A program that opens no window and waits, copied to where a game program would stand.
-std::unique_ptr<ProgramProcess> StartStandIn(const std::string &folder, const std::string &name) {
+std::unique_ptr<ProgramProcess> StartStandIn(const std::string &folder, const std::string &name,
+                                             const std::string &arguments = {}) {
     CreateDirectoryA(folder.c_str(), nullptr);
     const std::string path = folder + "\\" + name;
     EXPECT_TRUE(CopyFileA(NativePath(VARNOCK_STAND_IN).c_str(), path.c_str(), FALSE));
-    return std::make_unique<ProgramProcess>(path);
+    return std::make_unique<ProgramProcess>(path, arguments);
+}
+
+// A stand-in that lets nobody ask which file it runs from, once it has shut the door.
+std::unique_ptr<ProgramProcess> StartUncheckableStandIn(const std::string &folder, const std::string &name) {
+    auto standIn = StartStandIn(folder, name, "--deny-query");
+    for (int i = 0; i < 250; ++i) {
+        HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, standIn->id());
+        if (!process)
+            return standIn;
+        CloseHandle(process);
+        Sleep(20);
+    }
+    ADD_FAILURE() << "the stand-in still lets itself be queried";
+    return standIn;
+}
+
+std::string Upper(std::string text) {
+    CharUpperBuffA(text.data(), static_cast<DWORD>(text.size()));
+    return text;
+}
+
+// The same folder through the Z: drive, Wine's view of the Unix root, where drive_c also lies.
+std::string ThroughDriveZ(const std::string &folder) {
+    char prefix[MAX_PATH];
+    const DWORD length = GetEnvironmentVariableA("WINEPREFIX", prefix, sizeof prefix);
+    if (length == 0 || length >= sizeof prefix || folder.rfind("C:\\", 0) != 0)
+        return {};
+    std::string path = std::string("Z:") + prefix + "/drive_c" + folder.substr(2);
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
 }
 
 class RunningGameTest : public MainWindowTest {
@@ -83,6 +115,77 @@ TEST_F(RunningGameTest, TheOverLimitRefusalComesFirst) {
     const auto boxes = watcher.Seen();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, "Too Many Maps!");
+}
+
+} // namespace
+
+namespace {
+
+class RunningGameSpellingTest : public MainWindowTest {};
+
+// The registered folder may name the install by another spelling than the one the running
+// program reports; only the file's identity tells them apart.
+TEST_F(RunningGameSpellingTest, EverySpellingOfTheInstallIsRecognised) {
+    game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=CTF-Old.unr\r\n");
+    const std::string folder = game.folder();
+    const auto standIn = StartStandIn(folder + "\\System", "UnrealTournament.exe");
+    std::string shortFolder(MAX_PATH, '\0');
+    shortFolder.resize(GetShortPathNameA(folder.c_str(), shortFolder.data(), MAX_PATH));
+    std::string slashes = folder;
+    std::replace(slashes.begin(), slashes.end(), '\\', '/');
+    const struct {
+        const char *name;
+        std::string spelling;
+    } cases[] = {
+        {"as registered", folder},
+        {"with a trailing backslash", folder + "\\"},
+        {"with / separators", slashes},
+        {"in upper case", Upper(folder)},
+        {"in its 8.3 form", shortFolder},
+        {"with a . part", folder.substr(0, 3) + ".\\" + folder.substr(3)},
+        {"through another drive letter", ThroughDriveZ(folder)},
+        {"through \\\\?\\", "\\\\?\\" + folder},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ": " + c.spelling);
+        ASSERT_FALSE(c.spelling.empty());
+        ASSERT_NE(GetFileAttributesA(c.spelling.c_str()), INVALID_FILE_ATTRIBUTES);
+        RegisterFolder(c.spelling);
+        Open();
+        SetPlayList({"CTF-New.unr"});
+        {
+            MessageBoxWatcher watcher(GetCurrentProcessId(), IDNO);
+            ClickControl(cmdSave);
+            const auto boxes = watcher.Seen();
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text.rfind("UnrealTournament.exe is running. When it exits", 0), 0u)
+                << boxes[0].text;
+        }
+        DestroyWindow(main());
+        PumpMessages();
+    }
+}
+
+TEST_F(RunningGameSpellingTest, AGameProgramThatCannotBeCheckedStillCounts) {
+    game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=CTF-Old.unr\r\n");
+    TempDir elsewhere;
+    const auto standIn = StartUncheckableStandIn(elsewhere.path(), "UCC.exe");
+    Open();
+    SetPlayList({"CTF-New.unr"});
+    const std::string before = game.ReadIni();
+    {
+        MessageBoxWatcher watcher(GetCurrentProcessId(), IDNO);
+        ClickControl(cmdSave);
+        const auto boxes = watcher.Seen();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(
+            boxes[0].text.rfind("UCC.exe is running, and this editor could not check from which folder.", 0),
+            0u)
+            << boxes[0].text;
+        EXPECT_NE(boxes[0].text.find("Save anyway?"), std::string::npos);
+        EXPECT_EQ(boxes[0].defaultButton, "&No");
+    }
+    EXPECT_EQ(game.ReadIni(), before);
 }
 
 } // namespace

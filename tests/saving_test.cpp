@@ -4,6 +4,8 @@
 #include "mdlTesk.h"
 
 #include <algorithm>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -127,42 +129,45 @@ TEST_F(SavingTest, ExistingSectionIsUpdatedInPlaceAndASecondSaveChangesNothing) 
     EXPECT_EQ(ListItems(playList()), Names{"CTF-New.unr"}) << "the list stays as it was on screen";
 }
 
-// Opened by another program without sharing, as an editor or the running game may hold it.
+// Opened by another program, as a virus scanner, a sync tool or the game may hold it; with
+// FILE_SHARE_READ a copy can still be made, but nothing can write.
 class LockedFile {
   public:
-    explicit LockedFile(const std::string &path)
-        : handle_(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr)) {}
-    ~LockedFile() { CloseHandle(handle_); }
+    LockedFile(const std::string &path, DWORD share)
+        : handle_(CreateFileA(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr)) {
+        EXPECT_NE(handle_, INVALID_HANDLE_VALUE);
+    }
+    ~LockedFile() { Release(); }
     LockedFile(const LockedFile &) = delete;
     LockedFile &operator=(const LockedFile &) = delete;
+    void Release() {
+        if (handle_ != INVALID_HANDLE_VALUE)
+            CloseHandle(handle_);
+        handle_ = INVALID_HANDLE_VALUE;
+    }
 
   private:
     HANDLE handle_;
 };
 
+// One error box from a save, answered.
+SeenMessageBox SaveAndExpectOneBox(HWND saveButton) {
+    MessageBoxWatcher watcher;
+    Click(saveButton);
+    const auto boxes = watcher.WaitFor(1);
+    EXPECT_EQ(boxes.size(), 1u);
+    if (boxes.empty())
+        return {};
+    EXPECT_EQ(boxes[0].title, "VARNOCK");
+    EXPECT_TRUE(boxes[0].hasIcon);
+    return boxes[0];
+}
+
 TEST_F(SavingTest, FailedWriteIsReportedAndStopsTheSave) {
     game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=CTF-Old.unr\r\n");
     Open();
     SetPlayList({"CTF-New.unr"});
-    auto expectReported = [&] {
-        MessageBoxWatcher watcher;
-        ClickControl(cmdSave);
-        const auto boxes = watcher.WaitFor(1);
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].title, "VARNOCK");
-        EXPECT_EQ(boxes[0].text, "Unable to save the play list to " + game.iniPath() + ".");
-        EXPECT_TRUE(boxes[0].hasIcon);
-        EXPECT_EQ(ListItems(playList()), Names{"CTF-New.unr"});
-    };
     const std::string before = game.ReadIni();
-    {
-        SCOPED_TRACE("file held open by another program");
-        {
-            LockedFile lock(game.iniPath());
-            expectReported();
-        }
-        EXPECT_EQ(game.ReadIni(), before);
-    }
     {
         SCOPED_TRACE("read-only file");
         SetFileAttributesA(game.iniPath().c_str(), FILE_ATTRIBUTE_READONLY);
@@ -170,18 +175,103 @@ TEST_F(SavingTest, FailedWriteIsReportedAndStopsTheSave) {
                                    OPEN_EXISTING, 0, nullptr);
         // Wine run as root writes read-only files all the same, and so does the program then.
         if (probe == INVALID_HANDLE_VALUE)
-            expectReported();
+            EXPECT_EQ(SaveAndExpectOneBox(control(cmdSave)).text.rfind("Unable to save the play list to ", 0),
+                      0u);
         else
             CloseHandle(probe);
         EXPECT_EQ(game.ReadIni(), before);
         SetFileAttributesA(game.iniPath().c_str(), FILE_ATTRIBUTE_NORMAL);
     }
     {
-        SCOPED_TRACE("no system folder");
+        SCOPED_TRACE("no system folder: no file, so no copy either");
         RemoveTree(game.folder() + "\\system");
-        expectReported();
+        EXPECT_EQ(SaveAndExpectOneBox(control(cmdSave)).text,
+                  "Unable to save the play list to " + game.iniPath() + ".");
         EXPECT_EQ(GetFileAttributesA((game.folder() + "\\system").c_str()), INVALID_FILE_ATTRIBUTES);
+        EXPECT_EQ(ListItems(playList()), Names{"CTF-New.unr"});
     }
+}
+
+std::string BackupOf(const GameInstall &game) {
+    return game.iniPath() + ".varnock-backup";
+}
+
+TEST_F(SavingTest, EachSaveKeepsACopyOfTheFileAsItWasBefore) {
+    game.WriteIni(RealisticIni);
+    Open();
+    SetPlayList({"CTF-A.unr"});
+    ClickControl(cmdSave);
+    EXPECT_EQ(ReadFile(BackupOf(game)), RealisticIni);
+    const std::string afterFirst = game.ReadIni();
+    SetPlayList({"CTF-B.unr"});
+    ClickControl(cmdSave);
+    EXPECT_EQ(ReadFile(BackupOf(game)), afterFirst) << "the copy of the previous save is replaced";
+}
+
+TEST_F(SavingTest, AFileLockedForAMomentEndsWithTheWholeNewList) {
+    const Names list{"CTF-A.unr", "CTF-B.unr", "CTF-C.unr"};
+    for (DWORD share : {0ul, static_cast<DWORD>(FILE_SHARE_READ)}) {
+        SCOPED_TRACE(share ? "writes held up" : "the copy held up as well");
+        game.WriteIni(RealisticIni);
+        Open();
+        SetPlayList(list);
+        auto lock = std::make_unique<LockedFile>(game.iniPath(), share);
+        std::thread release([&] {
+            Sleep(300);
+            lock->Release();
+        });
+        MessageBoxWatcher watcher;
+        ClickControl(cmdSave);
+        release.join();
+        PumpMessages(100);
+        EXPECT_TRUE(watcher.Seen().empty());
+        EXPECT_EQ(Saved()["botpack.ctfmaplist"].size(), 33u);
+        for (const auto &pair : Keys(list)) {
+            const auto section = Saved()["botpack.ctfmaplist"];
+            EXPECT_NE(std::find(section.begin(), section.end(), pair), section.end()) << pair.first;
+        }
+        EXPECT_EQ(ReadFile(BackupOf(game)), RealisticIni);
+        DestroyWindow(main());
+        PumpMessages();
+    }
+}
+
+TEST_F(SavingTest, AFileThatStaysLockedReportsTheFailureAndKeepsItsCopy) {
+    game.WriteIni(RealisticIni);
+    Open();
+    SetPlayList({"CTF-A.unr"});
+    {
+        LockedFile lock(game.iniPath(), FILE_SHARE_READ);
+        EXPECT_EQ(SaveAndExpectOneBox(control(cmdSave)).text,
+                  "Unable to save the play list to " + game.iniPath() +
+                      ".\n\nThe file as it was before this save is in " + BackupOf(game) + ".");
+    }
+    EXPECT_EQ(game.ReadIni(), RealisticIni);
+    EXPECT_EQ(ReadFile(BackupOf(game)), RealisticIni);
+}
+
+TEST_F(SavingTest, WhereNoCopyCanBeMadeNothingIsWritten) {
+    game.WriteIni(RealisticIni);
+    game.WriteIni64(RealisticIni);
+    Open();
+    SetPlayList({"CTF-A.unr"});
+    const std::string noCopy = " before saving, so the play list was not saved.";
+    {
+        SCOPED_TRACE("a folder stands where the copy goes");
+        CreateDirectoryA((game.ini64Path() + ".varnock-backup").c_str(), nullptr);
+        EXPECT_EQ(SaveAndExpectOneBox(control(cmdSave)).text, "Unable to copy " + game.ini64Path() + " to " +
+                                                                  game.ini64Path() + ".varnock-backup" +
+                                                                  noCopy);
+        RemoveDirectoryA((game.ini64Path() + ".varnock-backup").c_str());
+    }
+    {
+        SCOPED_TRACE("the file is held without sharing for the whole save");
+        LockedFile lock(game.iniPath(), 0);
+        EXPECT_EQ(SaveAndExpectOneBox(control(cmdSave)).text,
+                  "Unable to copy " + game.iniPath() + " to " + BackupOf(game) + noCopy);
+    }
+    EXPECT_EQ(game.ReadIni(), RealisticIni);
+    EXPECT_EQ(game.ReadIni64(), RealisticIni);
 }
 
 TEST_F(SavingTest, SuccessfulSaveShowsNothing) {
