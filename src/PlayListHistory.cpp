@@ -27,9 +27,9 @@ bool Replay(std::deque<PlayListStep> &from, std::deque<PlayListStep> &to, HWND l
     PlayListStep step = std::move(from.back());
     from.pop_back();
     if (undo)
-        Show(list, step.before, step.touchedBefore);
+        Show(list, step.before, step.selectedBefore);
     else
-        Show(list, step.after, step.touchedAfter);
+        Show(list, step.after, step.selectedAfter);
     to.push_back(std::move(step));
     return true;
 }
@@ -64,14 +64,14 @@ std::size_t UndoCount() {
 
 } // namespace PlayListHistory
 
-PlayListEdit::PlayListEdit(HWND list, int touchedBefore) : list_(list) {
+PlayListEdit::PlayListEdit(HWND list) : list_(list) {
     step_.before = ListBoxEntries(list);
-    step_.touchedBefore = touchedBefore;
+    step_.selectedBefore = static_cast<int>(EntryMessage(list, LB_GETCURSEL));
 }
 
-void PlayListEdit::Commit(int touchedAfter) {
+void PlayListEdit::Commit() {
     step_.after = ListBoxEntries(list_);
-    step_.touchedAfter = touchedAfter;
+    step_.selectedAfter = static_cast<int>(EntryMessage(list_, LB_GETCURSEL));
     if (step_.after != step_.before)
         PlayListHistory::Record(std::move(step_));
 }

@@ -11,8 +11,8 @@ using Entries = std::vector<std::string>;
 
 struct PlayListStep {
     Entries before, after;
-    // The entry the edit touched, in each list; -1 where it does not exist.
-    int touchedBefore = -1, touchedAfter = -1;
+    // The selected entry before and after the edit; -1 for none.
+    int selectedBefore = -1, selectedAfter = -1;
 };
 
 namespace PlayListHistory {
@@ -23,8 +23,8 @@ inline constexpr std::size_t Depth = 200;
 void Clear();
 // A new edit: it can be undone, and what was undone before it can no longer be redone.
 void Record(PlayListStep step);
-// Put the list as it was before the last edit (after the last undone edit) and select the
-// touched entry. False when there is nothing to undo (redo); the list is left alone then.
+// Put the list and its selection as they were before the last edit (after the last undone
+// edit). False when there is nothing to undo (redo); the list is left alone then.
 bool Undo(HWND list);
 bool Redo(HWND list);
 std::size_t UndoCount();
@@ -35,8 +35,8 @@ std::size_t UndoCount();
 // entries changed.
 class PlayListEdit {
   public:
-    PlayListEdit(HWND list, int touchedBefore);
-    void Commit(int touchedAfter);
+    explicit PlayListEdit(HWND list);
+    void Commit();
 
   private:
     HWND list_;
@@ -45,7 +45,7 @@ class PlayListEdit {
 
 // Records a move of the list's selected entry, which stays selected at its new place.
 template <typename Move> void RecordedMove(HWND list, Move &&move) {
-    PlayListEdit edit(list, ListBox_GetCurSel(list));
+    PlayListEdit edit(list);
     move();
-    edit.Commit(ListBox_GetCurSel(list));
+    edit.Commit();
 }

@@ -36,7 +36,8 @@ bool RouteDialogKeys(MSG &message) {
     if (found == OpenWindows.end())
         return false;
     // Shortcuts come first, or the dialog manager would hand the keys to the focused control.
-    if (message.message == WM_KEYDOWN && found->shortcuts && found->shortcuts(message))
+    if ((message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN) && found->shortcuts &&
+        found->shortcuts(message))
         return true;
     return IsDialogMessageA(root, &message) != FALSE;
 }

@@ -3,7 +3,8 @@
 // Enter, Escape), and the program ends when the last of them is gone.
 #include <windows.h>
 
-// A window's own keyboard shortcuts: true when the key press was one and has been acted on.
+// A window's own keyboard shortcuts, given every WM_KEYDOWN and WM_SYSKEYDOWN: true when the key
+// press has been acted on (or is to be ignored).
 using ShortcutHandler = bool (*)(const MSG &keyDown);
 
 void WindowOpened(HWND window, ShortcutHandler shortcuts = nullptr);

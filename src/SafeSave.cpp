@@ -4,9 +4,21 @@ std::string BackupPath(const std::string &file) {
     return file + ".varnock-backup";
 }
 
+namespace {
+
+// A path that cannot name a file, as a damaged registry value gives, has nothing to keep
+// either; any other failure may hide a file that exists.
+bool NoSuchFile(const std::string &file) {
+    if (GetFileAttributesA(file.c_str()) != INVALID_FILE_ATTRIBUTES)
+        return false;
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME;
+}
+
+} // namespace
+
 Backup MakeBackup(const std::string &file) {
-    if (GetFileAttributesA(file.c_str()) == INVALID_FILE_ATTRIBUTES &&
-        (GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND))
+    if (NoSuchFile(file))
         return Backup::NoFile;
     const std::string backup = BackupPath(file);
     if (!RetryBriefly([&] { return CopyFileA(file.c_str(), backup.c_str(), FALSE) != FALSE; }))

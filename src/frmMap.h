@@ -66,7 +66,8 @@ void cmdDown_Click();
 void PlayListUndo();
 void PlayListRedo();
 
-// The window's keyboard shortcuts; true when the key was one of them and has been acted on.
+// The window's keyboard shortcuts; true when the key was one of them and has been acted on, or
+// must wait because a drag is in progress.
 bool Form_KeyDown(const MSG &message);
 
 } // namespace frmMap

@@ -14,8 +14,9 @@ void AppendSelectedInstalledMap() {
     const std::string name = selected == LB_ERR ? std::string() : ListBoxText(installed, selected);
     if (name.empty())
         return;
-    PlayListEdit edit(lstMaps(1), -1);
-    edit.Commit(ListBox_AddString(lstMaps(1), name.c_str()));
+    PlayListEdit edit(lstMaps(1));
+    ListBox_AddString(lstMaps(1), name.c_str());
+    edit.Commit();
 }
 
 void RemoveSelectedPlayListEntry() {
@@ -23,9 +24,9 @@ void RemoveSelectedPlayListEntry() {
     const int selected = ListBox_GetCurSel(playList);
     if (selected == LB_ERR)
         return;
-    PlayListEdit edit(playList, selected);
+    PlayListEdit edit(playList);
     ListBox_DeleteString(playList, selected);
-    edit.Commit(-1);
+    edit.Commit();
 }
 
 } // namespace
@@ -41,9 +42,9 @@ void cmdRemoveOne_Click() {
 }
 
 void cmdClear_Click() {
-    PlayListEdit edit(lstMaps(1), -1);
+    PlayListEdit edit(lstMaps(1));
     ListBox_ResetContent(lstMaps(1));
-    edit.Commit(-1);
+    edit.Commit();
     RefreshPlayListCount();
 }
 

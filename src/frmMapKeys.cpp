@@ -32,7 +32,15 @@ bool Down(int key) {
 } // namespace
 
 bool Form_KeyDown(const MSG &message) {
-    if (Down(VK_MENU))
+    // The drag list holds the mouse while an entry is dragged. A key that edited, undid or saved
+    // now would change the list under the drop, so each waits; Escape goes to the drag list,
+    // which cancels the drag, rather than to the dialog manager, which would close the window.
+    if (GetCapture() == lstMaps(1)) {
+        if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE)
+            SendMessageA(lstMaps(1), message.message, message.wParam, message.lParam);
+        return true;
+    }
+    if (message.message != WM_KEYDOWN || Down(VK_MENU))
         return false;
     const bool ctrl = Down(VK_CONTROL), shift = Down(VK_SHIFT);
     const auto found = std::find_if(Shortcuts.begin(), Shortcuts.end(), [&](const Shortcut &shortcut) {

@@ -1,9 +1,12 @@
 #include "MainWindowTest.h"
+#include "MessageBoxWatcher.h"
 
 #include "mdlSubclass.h"
 #include "resource.h"
 
 #include <commctrl.h>
+
+#include <functional>
 
 namespace {
 
@@ -145,12 +148,16 @@ void SendMouse(POINT at, DWORD buttons) {
     PumpMessages(40);
 }
 
-void MouseDrag(POINT from, POINT to) {
+// `midway` runs halfway through the drag, with the button still down.
+void MouseDrag(POINT from, POINT to, const std::function<void()> &midway = {}) {
     SendMouse(from, 0);
     SendMouse(from, MOUSEEVENTF_LEFTDOWN);
     const int steps = 12;
-    for (int i = 1; i <= steps; ++i)
+    for (int i = 1; i <= steps; ++i) {
         SendMouse({from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps}, 0);
+        if (i == steps / 2 && midway)
+            midway();
+    }
     SendMouse(to, MOUSEEVENTF_LEFTUP);
     PumpMessages(100);
 }
@@ -165,6 +172,49 @@ TEST_F(DragDropTest, RealMouseDragsReorderThePlayList) {
     MouseDrag(EntryPoint(1), BelowLastEntry());
     EXPECT_EQ(ListItems(playList()), (Names{"A", "B", "C", "D", "E"}));
     EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_ARROW));
+}
+
+// A key in the middle of a drag must not change the list under the drop: each waits, and the
+// drop gives what the same drag gives without it.
+TEST_F(DragDropTest, KeysWaitWhileAnEntryIsDragged) {
+    constexpr WORD Ctrl = VK_CONTROL;
+    const struct {
+        const char *name;
+        std::vector<WORD> keys;
+    } cases[] = {
+        {"Ctrl+Z", {Ctrl, 'Z'}},    {"Ctrl+Y", {Ctrl, 'Y'}}, {"Delete", {VK_DELETE}},
+        {"Ctrl+Up", {Ctrl, VK_UP}}, {"Ctrl+S", {Ctrl, 'S'}}, {"Down", {VK_DOWN}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Something to undo and something to redo.
+        SetPlayList({"A", "B", "C", "D", "E"});
+        ListBox_SetCurSel(playList(), 1);
+        ClickControl(cmdDown);
+        PlayListUndo();
+        const std::string before = game.ReadIni();
+        SetForegroundWindow(main());
+        PumpMessages(50);
+        MessageBoxWatcher watcher;
+        MouseDrag(EntryPoint(3), EntryPoint(0), [&] {
+            ASSERT_EQ(GetCapture(), playList()) << "the drag holds the mouse";
+            TypeKeys(c.keys);
+        });
+        EXPECT_EQ(ListItems(playList()), (Names{"D", "A", "B", "C", "E"}));
+        EXPECT_EQ(Count(1), "5");
+        EXPECT_TRUE(watcher.Seen().empty());
+        EXPECT_EQ(game.ReadIni(), before);
+    }
+}
+
+TEST_F(DragDropTest, EscapeStillCancelsADrag) {
+    SetForegroundWindow(main());
+    PumpMessages(50);
+    MouseDrag(EntryPoint(3), EntryPoint(0), [] { TypeKeys({VK_ESCAPE}); });
+    EXPECT_EQ(ListItems(playList()), (Names{"A", "B", "C", "D", "E"}));
+    ASSERT_NE(main(), nullptr) << "Escape cancels the drag, not the window";
+    EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_ARROW));
+    EXPECT_EQ(InsertMarkPixels(main(), playList()), 0);
 }
 
 TEST_F(DragDropTest, ArrowButtonsMoveTheSelectedEntryAndLeaveTheCount) {

@@ -38,10 +38,13 @@ void ExpectSavedSection(const IniSections &saved, const IniSections &before, con
     const Pairs &keys = saved.at(section);
     for (const auto &pair : PlayListKeys(list))
         EXPECT_EQ(std::count(keys.begin(), keys.end(), pair), 1) << section << " " << pair.first;
-    if (before.count(section))
-        for (const auto &pair : before.at(section))
-            if (pair.first.rfind("Maps[", 0) != 0)
-                EXPECT_NE(std::find(keys.begin(), keys.end(), pair), keys.end()) << pair.first;
+    if (before.count(section) == 0)
+        return;
+    for (const auto &pair : before.at(section)) {
+        if (pair.first.rfind("Maps[", 0) != 0) {
+            EXPECT_NE(std::find(keys.begin(), keys.end(), pair), keys.end()) << pair.first;
+        }
+    }
 }
 
 // Every section but the saved one keeps its keys and values.
@@ -145,8 +148,9 @@ TEST_F(GameSectionsTest, LoadAndSaveUseTheSectionTheGameReads) {
         const IniSections saved = ParseIni(game.ReadIni());
         ExpectSavedSection(saved, before, c.savedSection, {"New-1.unr", "New-2.unr"});
         ExpectOthersUntouched(saved, before, c.savedSection);
-        if (!c.headersAfter.empty())
+        if (!c.headersAfter.empty()) {
             EXPECT_EQ(IniHeaders(game.ReadIni()), c.headersAfter);
+        }
         EXPECT_EQ(GetFileAttributesA(game.ini64Path().c_str()), INVALID_FILE_ATTRIBUTES)
             << "the 64-bit configuration is never created";
         DestroyWindow(main());

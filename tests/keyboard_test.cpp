@@ -111,8 +111,8 @@ TEST_F(KeyboardTest, TheAboutWindowTakesNoneOfTheKeys) {
     EXPECT_NE(frmAbout::hWnd(), nullptr);
 }
 
-// Every kind of edit, undone with Ctrl+Z and redone with Ctrl+Y: the list, its count and the
-// entry the step touched.
+// Every kind of edit, undone with Ctrl+Z and redone with Ctrl+Y: the list, its count, and the
+// selection as it was before the edit (undo) and after it (redo).
 TEST_F(KeyboardTest, UndoAndRedoEveryKindOfEdit) {
     const struct {
         const char *name;
@@ -120,12 +120,22 @@ TEST_F(KeyboardTest, UndoAndRedoEveryKindOfEdit) {
         Names after;
         int selectedAfterRedo, selectedAfterUndo;
     } cases[] = {
-        {"add", [](KeyboardTest &t) { t.ClickControl(cmdAddOne); }, {"A", "B", "C", "CTF-New.unr"}, 3, -1},
-        {"add by double-click",
-         [](KeyboardTest &t) { DoubleClickItem(t.installed(), 0); },
+        {"add",
+         [](KeyboardTest &t) {
+             ListBox_SetCurSel(t.playList(), 1);
+             t.ClickControl(cmdAddOne);
+         },
          {"A", "B", "C", "CTF-New.unr"},
-         3,
-         -1},
+         1,
+         1},
+        {"add by double-click",
+         [](KeyboardTest &t) {
+             ListBox_SetCurSel(t.playList(), 2);
+             DoubleClickItem(t.installed(), 0);
+         },
+         {"A", "B", "C", "CTF-New.unr"},
+         2,
+         2},
         {"remove",
          [](KeyboardTest &t) {
              ListBox_SetCurSel(t.playList(), 1);
@@ -148,7 +158,14 @@ TEST_F(KeyboardTest, UndoAndRedoEveryKindOfEdit) {
          {"A", "C"},
          -1,
          1},
-        {"clear", [](KeyboardTest &t) { t.ClickControl(cmdClear); }, {}, -1, -1},
+        {"clear",
+         [](KeyboardTest &t) {
+             ListBox_SetCurSel(t.playList(), 2);
+             t.ClickControl(cmdClear);
+         },
+         {},
+         -1,
+         2},
         {"up",
          [](KeyboardTest &t) {
              ListBox_SetCurSel(t.playList(), 2);
