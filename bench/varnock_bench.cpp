@@ -90,14 +90,16 @@ double StartUpMs(const std::string &path, const char *caption, SIZE_T *peakWorki
 void BenchStartUp() {
     const std::string demo = Games() + "\\maps-100";
     SetRegString(HKEY_LOCAL_MACHINE, GameKey, "Folder", demo);
-    std::vector<double> ours, baseline, bare;
+    std::vector<double> ours, plain, baseline;
     for (int i = 0; i < 11; ++i) {
         ours.push_back(StartUpMs(ProgramPath(), frmMap::Caption));
+        plain.push_back(StartUpMs(NativePath(PLAIN_WINDOW_EXE), "Plain Window"));
         baseline.push_back(StartUpMs(NativePath(BASELINE_WINDOW_EXE), "Baseline Window"));
-        bare.push_back(StartUpMs(NativePath(MINIMAL_WINDOW_EXE), "Minimal Window"));
     }
-    AddRow("start-up until shown and idle", Median(ours), Median(baseline), "ms", "within 1.2 x",
-           Median(bare));
+    // Against the same window and first load in plain Win32: the overhead that is ours. The
+    // earlier baseline, one drag list and one tool tip, stays beside it.
+    AddRow("start-up until shown and idle", Median(ours), Median(plain), "ms", "within 1.1 x",
+           Median(baseline));
 }
 
 void BenchMemory() {
@@ -210,8 +212,11 @@ void ListProcesses() {
     CloseHandle(snapshot);
 }
 
-// The baseline's save: the section names and the 32 writes, into each file.
+// The baseline's save: a copy of each file first, then into each the section names and the
+// 32 writes.
 void WriteAll(const std::vector<std::string> &files, const std::function<std::string(int)> &entry) {
+    for (const std::string &file : files)
+        CopyFileA(file.c_str(), (file + ".baseline-copy").c_str(), FALSE);
     for (const std::string &file : files) {
         ListSectionNames(file);
         for (int i = 0; i < 32; ++i) {

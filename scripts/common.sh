@@ -20,6 +20,9 @@ build() {
   cmake --build "$BUILD_DIR" -j"$(nproc)" ${1:+--target "$@"}
 }
 
+# A filter that matches no test is a failure, not an empty pass.
+run_ctest() { ctest --output-on-failure --no-tests=error "$@"; }
+
 # Uses the prefix VARNOCK_WINEPREFIX names, else one under the build tree, so the user's own
 # Wine setup (and a WINEPREFIX left in the environment) is never touched unless asked for.
 wine_env() {
@@ -34,16 +37,20 @@ create_prefix() {
   [ -f "$WINEPREFIX/system.reg" ] && return
   echo "Creating the Wine prefix $WINEPREFIX ..." >&2
   mkdir -p "$WINEPREFIX"
-  WINEARCH=$WINE_ARCH wineboot -i >/dev/null 2>&1 </dev/null
-  # Debian's Wine does not look in its own font folder; the window needs Marlett and
-  # MS Sans Serif from there.
-  cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
-  # Wine draws the window frames itself, so windows look the same with or without a
-  # window manager.
-  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 </dev/null
-  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d Y /f >/dev/null 2>&1 </dev/null
-  # The server these started must be gone, or the persistent one below is never started.
-  wineserver -w
+  # Made on no display at all, so that no window of Wine's set-up can open on the user's desktop.
+  (
+    unset DISPLAY WAYLAND_DISPLAY
+    WINEARCH=$WINE_ARCH wineboot -i >/dev/null 2>&1 </dev/null
+    # Debian's Wine does not look in its own font folder; the window needs Marlett and
+    # MS Sans Serif from there.
+    cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
+    # Wine draws the window frames itself, so windows look the same with or without a
+    # window manager.
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 </dev/null
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d Y /f >/dev/null 2>&1 </dev/null
+    # The server these started has no display; it must be gone before a program needs one.
+    wineserver -w
+  )
 }
 
 setup_wine() {
@@ -57,20 +64,48 @@ setup_wine() {
 
 stop_wine() { wineserver -k 2>/dev/null || true; }
 
-# Starts a private virtual display unless USE_DISPLAY is set and a display is there.
-XVFB_PID=
-start_display() {
-  if [ -n "${USE_DISPLAY:-}" ] && [ -n "${DISPLAY:-}" ]; then return; fi
-  local n
-  for n in $(seq 90 120); do
-    [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] || break
-  done
-  Xvfb ":$n" -screen 0 1920x1200x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
-  XVFB_PID=$!
-  export DISPLAY=":$n"
-  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && return; sleep 0.1; done
-  echo "Xvfb did not start" >&2
-  return 1
+# A process as "PID:START", START being when it started (clock ticks since boot), so that a
+# recorded process is never confused with a later one that got the same number; empty when
+# no such process runs.
+proc_identity() {
+  local pid=$1 stat
+  stat=$(cat "/proc/$pid/stat" 2>/dev/null) || return 0
+  # The fields after the command name, which may hold spaces and parentheses; the start time
+  # is the 20th of them.
+  stat=${stat##*) }
+  # shellcheck disable=SC2086
+  set -- $stat
+  echo "$pid:${20}"
 }
 
-stop_display() { [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null; XVFB_PID=; }
+identity_alive() { [ -n "$1" ] && [ "$(proc_identity "${1%%:*}")" = "$1" ]; }
+
+# Ends a recorded process only while it is still the one that was recorded.
+kill_identity() { identity_alive "$1" && kill "${1%%:*}" 2>/dev/null || true; }
+
+# Starts a private virtual display unless USE_DISPLAY is set and a display is there. Xvfb picks
+# a free display number itself and says which once it accepts connections.
+XVFB_PID= XVFB_ID=
+start_display() {
+  if [ -n "${USE_DISPLAY:-}" ] && [ -n "${DISPLAY:-}" ]; then return; fi
+  local answer n=
+  answer=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$answer" </dev/null >/dev/null 2>&1 &
+  XVFB_PID=$!
+  for _ in $(seq 200); do
+    n=$(sed -n '/^[0-9][0-9]*$/p' "$answer")
+    [ -n "$n" ] && break
+    kill -0 "$XVFB_PID" 2>/dev/null || break
+    sleep 0.05
+  done
+  rm -f "$answer"
+  if [ -z "$n" ] || ! kill -0 "$XVFB_PID" 2>/dev/null; then
+    echo "Xvfb did not start" >&2
+    XVFB_PID=
+    return 1
+  fi
+  XVFB_ID=$(proc_identity "$XVFB_PID")
+  export DISPLAY=":$n"
+}
+
+stop_display() { [ -n "$XVFB_ID" ] && kill_identity "$XVFB_ID"; XVFB_PID= XVFB_ID=; }

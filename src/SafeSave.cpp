@@ -17,6 +17,13 @@ bool NoSuchFile(const std::string &file) {
 
 } // namespace
 
+bool PassingFailure() {
+    const DWORD error = GetLastError();
+    // A scanner's open handle also shows as access denied, for instance while a delete or a
+    // rename is pending.
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED;
+}
+
 Backup MakeBackup(const std::string &file) {
     if (NoSuchFile(file))
         return Backup::NoFile;

@@ -13,13 +13,17 @@ enum class Backup { Made, NoFile, Failed };
 // to keep; the profile writer creates it.
 Backup MakeBackup(const std::string &file);
 
-// A virus scanner or a sync tool may hold a file for a moment, so a failed attempt is tried
-// again for about a second.
+// Whether the last error is one that a file held by another program gives, and so may pass.
+bool PassingFailure();
+
+// A virus scanner or a sync tool may hold a file for a moment, so an attempt that fails for
+// that reason is tried again for about a second. Other failures, such as a missing folder,
+// would not pass and end it at once.
 template <typename Attempt> bool RetryBriefly(Attempt &&attempt) {
     constexpr ULONGLONG Patience = 1000, Pause = 50;
     const ULONGLONG start = GetTickCount64();
     while (!attempt()) {
-        if (GetTickCount64() - start >= Patience)
+        if (!PassingFailure() || GetTickCount64() - start >= Patience)
             return false;
         Sleep(Pause);
     }

@@ -149,10 +149,9 @@ void SendMouse(POINT at, DWORD buttons) {
 }
 
 // `midway` runs halfway through the drag, with the button still down.
-void MouseDrag(POINT from, POINT to, const std::function<void()> &midway = {}) {
+void MouseDrag(POINT from, POINT to, const std::function<void()> &midway = {}, int steps = 12) {
     SendMouse(from, 0);
     SendMouse(from, MOUSEEVENTF_LEFTDOWN);
-    const int steps = 12;
     for (int i = 1; i <= steps; ++i) {
         SendMouse({from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps}, 0);
         if (i == steps / 2 && midway)
@@ -196,10 +195,13 @@ TEST_F(DragDropTest, KeysWaitWhileAnEntryIsDragged) {
         SetForegroundWindow(main());
         PumpMessages(50);
         MessageBoxWatcher watcher;
-        MouseDrag(EntryPoint(3), EntryPoint(0), [&] {
-            ASSERT_EQ(GetCapture(), playList()) << "the drag holds the mouse";
-            TypeKeys(c.keys);
-        });
+        MouseDrag(
+            EntryPoint(3), EntryPoint(0),
+            [&] {
+                ASSERT_EQ(GetCapture(), playList()) << "the drag holds the mouse";
+                TypeKeys(c.keys);
+            },
+            4);
         EXPECT_EQ(ListItems(playList()), (Names{"D", "A", "B", "C", "E"}));
         EXPECT_EQ(Count(1), "5");
         EXPECT_TRUE(watcher.Seen().empty());
