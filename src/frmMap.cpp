@@ -179,7 +179,12 @@ bool Create() {
     Form = std::make_unique<FormState>();
     Form->hwnd = hwnd;
     WindowOpened(hwnd, Form_KeyDown);
-    if (!CreateControls(hwnd, Controls, Form->fonts) || !Form_Load()) {
+    if (!CreateControls(hwnd, Controls, Form->fonts)) {
+        DestroyWindow(hwnd);
+        return false;
+    }
+    NameControls(hwnd, AccessibleTexts.data(), AccessibleTexts.size());
+    if (!Form_Load()) {
         DestroyWindow(hwnd);
         return false;
     }

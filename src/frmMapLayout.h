@@ -1,5 +1,6 @@
 #pragma once
 // The main window's controls in tab order, places in twips.
+#include "Accessibility.h"
 #include "Layout.h"
 #include "MapTypeTable.h"
 #include "frmMap.h"
@@ -39,6 +40,29 @@ inline constexpr std::array<ControlSpec, 21> Controls{{
     {lstMaps0 + 0, K::ListBox, "", 135, 360, 2415, 3375, F::Default},
     {Label3, K::Label, "-Installed Maps-", 645, 135, 1380, 255, F::Bold},
     {Label4, K::Label, "-Maps in Play List-", 3780, 135, 1650, 255, F::Bold},
+}};
+
+// The tool tip of a control in the table; the description a screen reader gives it.
+constexpr const char *ToolTipOf(int id) {
+    for (const ControlSpec &control : Controls)
+        if (control.id == id)
+            return control.toolTip;
+    return nullptr;
+}
+
+// What a screen reader says for the controls whose captions it cannot use.
+inline constexpr std::array<AccessibleText, 9> AccessibleTexts{{
+    {lstMaps0 + 0, "Installed maps", "Maps available in your MAPS folder."},
+    {lstMaps0 + 1, "Play list", "Maps configured to run, please remember to save after making changes."},
+    {cmdUp, "Move map up", ToolTipOf(cmdUp)},
+    {cmdDown, "Move map down", ToolTipOf(cmdDown)},
+    {cmdAddOne, "Add map to play list", ToolTipOf(cmdAddOne)},
+    {cmdRemoveOne, "Remove map from play list", ToolTipOf(cmdRemoveOne)},
+    {cmdAbout, "About", "Shows the version of this editor and who made it."},
+    // Each count is said with its label: the installed list's label stands far from it in the
+    // window order.
+    {lblMapCount0 + 0, nullptr, nullptr, Label1},
+    {lblMapCount0 + 1, nullptr, nullptr, Label2},
 }};
 
 } // namespace frmMap

@@ -232,9 +232,33 @@ TEST_F(DragDropTest, ArrowButtonsMoveTheSelectedEntryAndLeaveTheCount) {
     EXPECT_EQ(Count(1), "untouched");
 }
 
-TEST_F(DragDropTest, InstalledListIsNoDragList) {
-    EXPECT_EQ(GetWindowLongPtrA(installed(), GWLP_WNDPROC), GetClassLongPtrA(installed(), GCLP_WNDPROC));
-    EXPECT_NE(GetWindowLongPtrA(playList(), GWLP_WNDPROC), GetClassLongPtrA(playList(), GCLP_WNDPROC));
+int DragNotifications = 0;
+LRESULT CALLBACK CountDragNotifications(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION && reinterpret_cast<const CWPSTRUCT *>(lParam)->message == DragListMessage)
+        ++DragNotifications;
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST_F(DragDropTest, OnlyThePlayListIsADragList) {
+    for (const char *name : {"CTF-1.unr", "CTF-2.unr", "CTF-3.unr", "CTF-4.unr"})
+        ListBox_AddString(installed(), name);
+    auto entryOf = [](HWND list, int index) {
+        RECT item;
+        SendMessageA(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+        POINT point{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+        ClientToScreen(list, &point);
+        return point;
+    };
+    HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, CountDragNotifications, nullptr, GetCurrentThreadId());
+    SetForegroundWindow(main());
+    PumpMessages(50);
+    DragNotifications = 0;
+    MouseDrag(entryOf(installed(), 3), entryOf(installed(), 0), {}, 4);
+    EXPECT_EQ(DragNotifications, 0) << "a drag over the installed list is no drag-list drag";
+    EXPECT_EQ(ListItems(installed()), (Names{"CTF-1.unr", "CTF-2.unr", "CTF-3.unr", "CTF-4.unr"}));
+    MouseDrag(EntryPoint(3), EntryPoint(0), {}, 4);
+    EXPECT_GT(DragNotifications, 0);
+    UnhookWindowsHookEx(hook);
 }
 
 struct Received {

@@ -1,0 +1,20 @@
+#pragma once
+// Names and descriptions that a screen reader says for controls whose captions it cannot use:
+// Marlett glyphs, ">" and "<", "?", lists with no label just before them, and a count that
+// means nothing without its label.
+#include <windows.h>
+
+#include <cstddef>
+
+struct AccessibleText {
+    int id;
+    const char *name;
+    const char *description;
+    // Nonzero: the name is this label's text, a space and the control's own text, read when
+    // asked, so "Current # of Maps:" and "10" are said as one phrase.
+    int labelId = 0;
+};
+
+// Gives each control its name and description through its accessible object, keeping what
+// the window shows and its tab order; the rest of the object stays the system's own.
+void NameControls(HWND parent, const AccessibleText *texts, std::size_t count);
