@@ -9,6 +9,7 @@
 #include <windowsx.h>
 
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -42,7 +43,7 @@ void CreateControls(HWND hwnd, HINSTANCE instance, int dpiX, int dpiY) {
         logFont.lfHeight = -MulDiv(FontTable[i].centipoints, dpiY, 7200);
         logFont.lfWeight = FontTable[i].weight;
         logFont.lfCharSet = FontTable[i].charset;
-        lstrcpynA(logFont.lfFaceName, FontTable[i].face, LF_FACESIZE);
+        std::string_view(FontTable[i].face).copy(logFont.lfFaceName, LF_FACESIZE - 1);
         fonts[i] = CreateFontIndirectA(&logFont);
     }
     HWND tip =

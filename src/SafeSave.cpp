@@ -30,9 +30,11 @@ Backup MakeBackup(const std::string &file) {
     const std::string backup = BackupPath(file);
     if (!RetryBriefly([&] { return CopyFileA(file.c_str(), backup.c_str(), FALSE) != FALSE; }))
         return Backup::Failed;
-    // The copy takes the file's attributes; a read-only copy could not be replaced next time.
+    // The copy takes the file's attributes, and CopyFile refuses to replace a read-only or
+    // hidden copy, which would stop the next save.
+    constexpr DWORD Blocking = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN;
     const DWORD attributes = GetFileAttributesA(backup.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
-        SetFileAttributesA(backup.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & Blocking))
+        SetFileAttributesA(backup.c_str(), attributes & ~Blocking);
     return Backup::Made;
 }

@@ -44,7 +44,9 @@ inline constexpr std::array<ControlSpec, 21> Controls{{
 
 // The tool tip of a control in the table; the description a screen reader gives it.
 constexpr const char *ToolTipOf(int id) {
+    // std::find_if is constexpr only from C++20 on.
     for (const ControlSpec &control : Controls)
+        // cppcheck-suppress useStlAlgorithm
         if (control.id == id)
             return control.toolTip;
     return nullptr;

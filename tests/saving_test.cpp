@@ -208,6 +208,31 @@ TEST_F(SavingTest, EachSaveKeepsACopyOfTheFileAsItWasBefore) {
     EXPECT_EQ(ReadFile(BackupOf(game)), afterFirst) << "the copy of the previous save is replaced";
 }
 
+// The copy takes the file's attributes, and a read-only or hidden copy cannot be replaced.
+TEST_F(SavingTest, AReadOnlyOrHiddenFileIsSavedAgainAndAgain) {
+    for (DWORD attribute : {FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_HIDDEN}) {
+        SCOPED_TRACE(attribute);
+        game.WriteIni(RealisticIni);
+        SetFileAttributesA(game.iniPath().c_str(), attribute);
+        Open();
+        for (const char *map : {"CTF-A.unr", "CTF-B.unr"}) {
+            SetPlayList({map});
+            MessageBoxWatcher watcher;
+            ClickControl(cmdSave);
+            PumpMessages(50);
+            // Where the platform refuses to write a read-only file, that is the only box.
+            for (const auto &box : watcher.Seen())
+                EXPECT_EQ(box.text.rfind("Unable to save the play list to ", 0), 0u) << box.text;
+        }
+        EXPECT_EQ(GetFileAttributesA(BackupOf(game).c_str()) &
+                      (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN),
+                  0u);
+        DestroyWindow(main());
+        PumpMessages();
+        SetFileAttributesA(game.iniPath().c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+}
+
 TEST_F(SavingTest, AFileLockedForAMomentEndsWithTheWholeNewList) {
     const Names list{"CTF-A.unr", "CTF-B.unr", "CTF-C.unr"};
     for (DWORD share : {0ul, static_cast<DWORD>(FILE_SHARE_READ)}) {
