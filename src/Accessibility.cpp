@@ -9,9 +9,46 @@ namespace {
 constexpr char OldProcProperty[] = "Varnock.OldProc";
 constexpr char TextProperty[] = "Varnock.AccessibleText";
 
+// Active Accessibility, and COM with it, is loaded when an assistive tool first asks: most runs
+// never do, and loading them at start-up would slow every start.
+struct AccessibilityApi {
+    decltype(&CreateStdAccessibleObject) createStdAccessibleObject = nullptr;
+    decltype(&LresultFromObject) lresultFromObject = nullptr;
+    decltype(&CoInitializeEx) coInitializeEx = nullptr;
+    decltype(&SysAllocStringLen) sysAllocStringLen = nullptr;
+};
+
+// From the system folder only, so that no DLL of the same name beside the program or in the
+// current folder is loaded instead.
+template <typename Function> void Bind(Function &function, const char *dll, const char *name) {
+    char folder[MAX_PATH];
+    const UINT length = GetSystemDirectoryA(folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return;
+    HMODULE module = LoadLibraryA((std::string(folder, length) + "\\" + dll).c_str());
+    if (module)
+        // Through the one function type that GCC lets stand for any other.
+        function = reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
+
+// Null when any of it is missing; the controls then keep the system's own answers.
+const AccessibilityApi *Api() {
+    static const AccessibilityApi api = [] {
+        AccessibilityApi loaded;
+        Bind(loaded.createStdAccessibleObject, "oleacc.dll", "CreateStdAccessibleObject");
+        Bind(loaded.lresultFromObject, "oleacc.dll", "LresultFromObject");
+        Bind(loaded.coInitializeEx, "ole32.dll", "CoInitializeEx");
+        Bind(loaded.sysAllocStringLen, "oleaut32.dll", "SysAllocStringLen");
+        return loaded;
+    }();
+    const bool complete =
+        api.createStdAccessibleObject && api.lresultFromObject && api.coInitializeEx && api.sysAllocStringLen;
+    return complete ? &api : nullptr;
+}
+
 BSTR ToBstr(const std::string &text) {
     const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    BSTR result = SysAllocStringLen(nullptr, static_cast<UINT>(length));
+    BSTR result = Api()->sysAllocStringLen(nullptr, static_cast<UINT>(length));
     if (result)
         MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), result, length);
     return result;
@@ -39,14 +76,14 @@ class NamedAccessible final : public IAccessible {
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void **object) override {
         if (!object)
             return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IAccessible) {
+        if (riid == __uuidof(IUnknown) || riid == __uuidof(IDispatch) || riid == __uuidof(IAccessible)) {
             *object = static_cast<IAccessible *>(this);
             AddRef();
             return S_OK;
         }
         // The entries' enumeration and the window of the object are the standard object's.
         // Nothing else is handed on: its marshaller, for one, would marshal that object.
-        if (riid == IID_IEnumVARIANT || riid == IID_IOleWindow)
+        if (riid == __uuidof(IEnumVARIANT) || riid == __uuidof(IOleWindow))
             return standard_->QueryInterface(riid, object);
         *object = nullptr;
         return E_NOINTERFACE;
@@ -162,17 +199,20 @@ class NamedAccessible final : public IAccessible {
 
 // A new object for every request, as the documentation of LresultFromObject asks.
 LRESULT AnswerGetObject(HWND control, const AccessibleText &text, WPARAM wParam) {
+    const AccessibilityApi *api = Api();
+    if (!api)
+        return 0;
     // Marshalling the object to the asking process needs COM on this thread; nothing else of
     // the program does, so it starts with the first request.
-    static const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    static const HRESULT com = api->coInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     if (FAILED(com) && com != RPC_E_CHANGED_MODE)
         return 0;
     IAccessible *standard = nullptr;
-    if (FAILED(CreateStdAccessibleObject(control, OBJID_CLIENT, IID_IAccessible,
-                                         reinterpret_cast<void **>(&standard))))
+    if (FAILED(api->createStdAccessibleObject(control, OBJID_CLIENT, __uuidof(IAccessible),
+                                              reinterpret_cast<void **>(&standard))))
         return 0;
     auto *named = new NamedAccessible(standard, control, text);
-    const LRESULT result = LresultFromObject(IID_IAccessible, wParam, named);
+    const LRESULT result = api->lresultFromObject(__uuidof(IAccessible), wParam, named);
     named->Release();
     return result;
 }
