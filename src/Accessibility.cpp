@@ -19,7 +19,7 @@ struct AccessibilityApi {
 };
 
 // From the system folder only, so that no DLL of the same name beside the program or in the
-// current folder is loaded instead.
+// current folder is loaded instead. The DLL stays loaded for as long as the program runs.
 template <typename Function> void Bind(Function &function, const char *dll, const char *name) {
     char folder[MAX_PATH];
     const UINT length = GetSystemDirectoryA(folder, MAX_PATH);
@@ -29,6 +29,7 @@ template <typename Function> void Bind(Function &function, const char *dll, cons
     if (module)
         // Through the one function type that GCC lets stand for any other.
         function = reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+    // cppcheck-suppress resourceLeak
 }
 
 // Null when any of it is missing; the controls then keep the system's own answers.
