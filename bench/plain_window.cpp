@@ -3,6 +3,7 @@
 // same first load (the game folder and window position from the registry, the section names,
 // the 32 profile reads and the map search), with none of the editor's own code. Only the
 // layout and font tables, which are data, are shared.
+#include "PlainLoad.h"
 #include "frmMapLayout.h"
 
 #include <commctrl.h>
@@ -88,32 +89,10 @@ void CreateControls(HWND hwnd, HINSTANCE instance, int dpiX, int dpiY) {
 void FirstLoad(HWND hwnd) {
     const std::string folder = RegistryText(
         HKEY_LOCAL_MACHINE, "Software\\Unreal Technology\\Installed Apps\\UnrealTournament", "Folder");
-    const std::string file = folder + "\\system\\UnrealTournament.ini";
     HWND installed = GetDlgItem(hwnd, frmMap::lstMaps0), playList = GetDlgItem(hwnd, frmMap::lstMaps0 + 1);
     MakeDragList(playList);
     Button_SetCheck(GetDlgItem(hwnd, frmMap::optMapType0), BST_CHECKED);
-    std::string names(4096, '\0');
-    while (GetPrivateProfileStringA(nullptr, nullptr, "", names.data(), static_cast<DWORD>(names.size()),
-                                    file.c_str()) +
-               2 >=
-           names.size())
-        names.resize(names.size() * 2);
-    char value[255];
-    for (int i = 0; i < 32; ++i) {
-        const std::string key = "Maps[" + std::to_string(i) + "]";
-        if (!GetPrivateProfileStringA("Botpack.CTFMapList", key.c_str(), "", value, sizeof value,
-                                      file.c_str()))
-            break;
-        ListBox_AddString(playList, value);
-    }
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\maps\\ctf*.unr").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do
-            ListBox_AddString(installed, found.cFileName);
-        while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
+    LoadIntoLists(installed, playList, folder);
     SetWindowTextA(GetDlgItem(hwnd, frmMap::lblMapCount0 + 1),
                    std::to_string(ListBox_GetCount(playList)).c_str());
     SetWindowTextA(GetDlgItem(hwnd, frmMap::lblMapCount0),

@@ -1,6 +1,7 @@
 // Measures the editor against baselines run in the same process and prints one table.
 // VARNOCK_BENCH_GAMES names a folder (made by scripts/bench) with the game installs
 // maps-100, maps-1000, maps-10000, maps-30000 and config-1mb.
+#include "PlainLoad.h"
 #include "ProgramProcess.h"
 #include "TestSupport.h"
 
@@ -122,50 +123,6 @@ void EnumerateIntoList(HWND list, const std::string &pattern) {
         ListBox_AddString(list, found.cFileName);
     while (FindNextFileA(search, &found));
     FindClose(search);
-}
-
-// Which section holds a play list depends on the sections the file has, so loading and saving
-// must list them: all section names, in a buffer grown until they fit.
-std::size_t ListSectionNames(const std::string &file) {
-    std::vector<char> names(4096);
-    DWORD n;
-    while ((n = GetPrivateProfileStringA(nullptr, nullptr, "", names.data(), static_cast<DWORD>(names.size()),
-                                         file.c_str())) +
-               2 >=
-           names.size())
-        names.resize(names.size() * 2);
-    return n;
-}
-
-// The loading baseline does the work loading must do: the section names, the 32 profile reads
-// of the play list into one list box and the files into another, both with redraw off.
-void LoadIntoLists(HWND installed, HWND playList, const std::string &folder) {
-    const std::string file = folder + "\\system\\UnrealTournament.ini";
-    ListSectionNames(file);
-    for (HWND list : {installed, playList}) {
-        SetWindowRedraw(list, FALSE);
-        ListBox_ResetContent(list);
-    }
-    char value[255];
-    for (int i = 0; i < 32; ++i) {
-        const std::string key = "Maps[" + std::to_string(i) + "]";
-        if (!GetPrivateProfileStringA("Botpack.CTFMapList", key.c_str(), "", value, sizeof value,
-                                      file.c_str()))
-            break;
-        ListBox_AddString(playList, value);
-    }
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\maps\\ctf*.unr").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do
-            ListBox_AddString(installed, found.cFileName);
-        while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
-    for (HWND list : {installed, playList}) {
-        SetWindowRedraw(list, TRUE);
-        InvalidateRect(list, nullptr, TRUE);
-    }
 }
 
 HWND BaselineList(HWND parent, int left) {

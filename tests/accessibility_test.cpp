@@ -11,6 +11,7 @@ namespace {
 using namespace frmMap;
 
 struct Answer {
+    HRESULT found = E_FAIL;
     std::string name, description;
     long role = 0;
 };
@@ -30,8 +31,9 @@ std::string Narrow(BSTR text) {
 Answer Ask(HWND control) {
     Answer answer;
     IAccessible *accessible = nullptr;
-    if (FAILED(AccessibleObjectFromWindow(control, OBJID_CLIENT, IID_IAccessible,
-                                          reinterpret_cast<void **>(&accessible))))
+    answer.found = AccessibleObjectFromWindow(control, OBJID_CLIENT, IID_IAccessible,
+                                              reinterpret_cast<void **>(&accessible));
+    if (FAILED(answer.found))
         return answer;
     VARIANT self;
     VariantInit(&self);
@@ -73,6 +75,12 @@ class AccessibilityTest : public GameTest {
         program = std::make_unique<ProgramProcess>();
         window = program->FindWindowByCaption(Caption, 20000);
         ASSERT_NE(window, nullptr);
+        // Wine 8's 64-bit half answers no client in another process, not even for a control
+        // the program leaves alone.
+        const HRESULT found = Ask(Control(cmdSave)).found;
+        if (FAILED(found))
+            GTEST_SKIP() << "Active Accessibility does not answer across processes here (0x" << std::hex
+                         << found << ")";
     }
     void TearDown() override {
         program.reset();
