@@ -221,8 +221,8 @@ LRESULT AnswerGetObject(HWND control, const AccessibleText &text, WPARAM wParam)
 LRESULT CALLBACK NamedControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     const auto oldProc = reinterpret_cast<WNDPROC>(GetPropA(hwnd, OldProcProperty));
     const auto *text = static_cast<const AccessibleText *>(GetPropA(hwnd, TextProperty));
-    // The object identifier is a 32-bit value, whatever the width of lParam.
-    if (message == WM_GETOBJECT && static_cast<LONG>(lParam) == OBJID_CLIENT && text) {
+    // Compared as a DWORD: on 64-bit Windows lParam may come sign-extended.
+    if (message == WM_GETOBJECT && static_cast<DWORD>(lParam) == static_cast<DWORD>(OBJID_CLIENT) && text) {
         if (const LRESULT answer = AnswerGetObject(hwnd, *text, wParam); answer > 0)
             return answer;
     } else if (message == WM_NCDESTROY) {
