@@ -22,15 +22,6 @@ std::string ManySections() {
     return text;
 }
 
-Pairs PlayListKeys(const Names &values) {
-    Pairs pairs;
-    for (int i = 0; i < 32; ++i) {
-        const auto index = static_cast<std::size_t>(i);
-        pairs.emplace_back("Maps[" + std::to_string(i) + "]", index < values.size() ? values[index] : "");
-    }
-    return pairs;
-}
-
 // The saved section holds the new list under its 32 keys, and every other key it had.
 void ExpectSavedSection(const IniSections &saved, const IniSections &before, const std::string &section,
                         const Names &list) {
@@ -123,11 +114,11 @@ TEST_F(GameSectionsTest, LoadAndSaveUseTheSectionTheGameReads) {
          {"[URL]", "[Engine.GameEngine]", "[Botpack.TDMVarnock]", "[Botpack.TDMmaplist]"}},
         {"Capture The Flag as before",
          0,
-         std::string(Surroundings) + "[Botpack.CTFmaplist]\r\nMaps[0]=CTF-Face.unr\r\nMapNum=2\r\n",
+         std::string(Surroundings) + "[Botpack.CTFMapList]\r\nMaps[0]=CTF-Face.unr\r\nMapNum=2\r\n",
          {"CTF-Face.unr"},
          "",
          "botpack.ctfmaplist",
-         {"[URL]", "[Engine.GameEngine]", "[Botpack.CTFmaplist]"}},
+         {"[URL]", "[Engine.GameEngine]", "[Botpack.CTFMapList]"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -24,14 +24,6 @@ const char RealisticIni[] = "; Unreal Tournament configuration\r\n"
                             "[Botpack.DeathMatchPlus]\r\nMaps[0]=DM-Other.unr\r\nbChangeLevels=True\r\n\r\n"
                             "[Botpack.ChallengeBotInfo]\r\nBotNames[0]=Dante\r\nBotSkins[0]=a=b;c\r\n";
 
-Pairs Keys(const Names &values) {
-    Pairs pairs;
-    for (int i = 0; i < 32; ++i)
-        pairs.emplace_back("Maps[" + std::to_string(i) + "]",
-                           i < static_cast<int>(values.size()) ? values[static_cast<std::size_t>(i)] : "");
-    return pairs;
-}
-
 class SavingTest : public MainWindowTest {
   protected:
     IniSections Saved() const { return ParseIni(game.ReadIni()); }
@@ -40,7 +32,7 @@ class SavingTest : public MainWindowTest {
 TEST_F(SavingTest, EmptyListWrites32EmptyKeys) {
     Open();
     ClickControl(cmdSave);
-    EXPECT_EQ(Saved()["botpack.ctfmaplist"], Keys({}));
+    EXPECT_EQ(Saved()["botpack.ctfmaplist"], PlayListKeys({}));
 }
 
 TEST_F(SavingTest, FiveEntriesBlankTheOldValuesAfterThem) {
@@ -50,7 +42,7 @@ TEST_F(SavingTest, FiveEntriesBlankTheOldValuesAfterThem) {
     SetPlayList({"CTF-A.unr", "CTF-B.unr", "CTF-C.unr", "CTF-D.unr", "CTF-E.unr"});
     ClickControl(cmdSave);
     auto section = Saved()["botpack.ctfmaplist"];
-    const Pairs expected = Keys({"CTF-A.unr", "CTF-B.unr", "CTF-C.unr", "CTF-D.unr", "CTF-E.unr"});
+    const Pairs expected = PlayListKeys({"CTF-A.unr", "CTF-B.unr", "CTF-C.unr", "CTF-D.unr", "CTF-E.unr"});
     for (const auto &pair : expected)
         EXPECT_NE(std::find(section.begin(), section.end(), pair), section.end()) << pair.first;
     EXPECT_NE(std::find(section.begin(), section.end(), Pairs::value_type("MapNum", "3")), section.end());
@@ -251,7 +243,7 @@ TEST_F(SavingTest, AFileLockedForAMomentEndsWithTheWholeNewList) {
         PumpMessages(100);
         EXPECT_TRUE(watcher.Seen().empty());
         EXPECT_EQ(Saved()["botpack.ctfmaplist"].size(), 33u);
-        for (const auto &pair : Keys(list)) {
+        for (const auto &pair : PlayListKeys(list)) {
             const auto section = Saved()["botpack.ctfmaplist"];
             EXPECT_NE(std::find(section.begin(), section.end(), pair), section.end()) << pair.first;
         }

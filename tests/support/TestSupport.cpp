@@ -130,6 +130,13 @@ IniSections ParseIni(const std::string &text) {
     return sections;
 }
 
+std::vector<std::pair<std::string, std::string>> PlayListKeys(const std::vector<std::string> &values) {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (std::size_t i = 0; i < 32; ++i)
+        pairs.emplace_back("Maps[" + std::to_string(i) + "]", i < values.size() ? values[i] : "");
+    return pairs;
+}
+
 std::vector<std::string> IniHeaders(const std::string &text) {
     std::vector<std::string> headers;
     std::istringstream lines(text);

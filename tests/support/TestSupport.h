@@ -54,6 +54,8 @@ class GameInstall {
 // Sections by lower-cased name, each with its key/value pairs in file order.
 using IniSections = std::map<std::string, std::vector<std::pair<std::string, std::string>>>;
 IniSections ParseIni(const std::string &text);
+// The 32 keys Maps[0] to Maps[31] a save writes for `values`, empty after the last value.
+std::vector<std::pair<std::string, std::string>> PlayListKeys(const std::vector<std::string> &values);
 // The header lines as written, to count sections.
 std::vector<std::string> IniHeaders(const std::string &text);
 
