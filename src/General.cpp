@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -21,32 +22,56 @@ std::string ReadProfileValue(const std::string &section, const std::string &key,
     return buffer;
 }
 
-std::vector<std::string> ProfileSectionNames(const std::string &file) {
-    // A null section asks for all section names, each ended by a NUL. When they do not fit,
-    // the result is the buffer's size less two; a configuration file may run to a megabyte.
+namespace {
+
+// `read` fills a buffer with NUL-ended strings and answers as the profile functions do: the
+// buffer's size less two when the strings do not fit. A configuration file may run to a
+// megabyte.
+template <typename Read> std::vector<std::string> ReadStringList(Read &&read) {
     constexpr DWORD Limit = 64u << 20;
     std::string buffer;
     DWORD n = 0;
     for (DWORD size = 4096; size <= Limit; size *= 2) {
         buffer.assign(size, '\0');
-        n = GetPrivateProfileStringA(nullptr, nullptr, "", buffer.data(), size, file.c_str());
+        n = read(buffer.data(), size);
         if (n + 2 < size)
             break;
     }
-    std::vector<std::string> names;
+    std::vector<std::string> strings;
     for (std::size_t start = 0; start < n;) {
         const std::size_t end = buffer.find('\0', start);
         if (end == std::string::npos || end > n)
             break;
-        names.push_back(buffer.substr(start, end - start));
+        strings.push_back(buffer.substr(start, end - start));
         start = end + 1;
     }
-    return names;
+    return strings;
+}
+
+} // namespace
+
+std::vector<std::string> ProfileSectionNames(const std::string &file) {
+    // A null section asks for all section names.
+    return ReadStringList([&](char *buffer, DWORD size) {
+        return GetPrivateProfileStringA(nullptr, nullptr, "", buffer, size, file.c_str());
+    });
+}
+
+std::vector<std::string> ProfileSectionLines(const std::string &section, const std::string &file) {
+    return ReadStringList([&](char *buffer, DWORD size) {
+        return GetPrivateProfileSectionA(section.c_str(), buffer, size, file.c_str());
+    });
 }
 
 bool WriteProfileValue(const std::string &section, const std::string &key, const std::string &value,
                        const std::string &file) {
     return WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), file.c_str()) != FALSE;
+}
+
+bool SameNameIgnoringCase(const std::string &a, const std::string &b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 std::string TrimSpaces(const std::string &text) {

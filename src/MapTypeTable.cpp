@@ -3,8 +3,6 @@
 #include "General.h"
 #include "mdlTesk.h"
 
-#include <windows.h>
-
 #include <algorithm>
 
 std::string MapKey(int index) {
@@ -19,16 +17,23 @@ std::string ConfigFilePath64() {
     return GameFolder + "\\System64\\UnrealTournament.ini";
 }
 
-const char *PlayListSection(const MapType &row, const std::string &file, SectionUse use) {
+const char *PlayListSection(const MapType &row, const std::string &file) {
     const std::vector<std::string> sections = ProfileSectionNames(file);
-    // The game matches section names without regard to case, and so do the profile functions.
     const auto has = [&](const char *name) {
-        return std::any_of(sections.begin(), sections.end(), [name](const std::string &section) {
-            return lstrcmpiA(section.c_str(), name) == 0;
-        });
+        return std::any_of(sections.begin(), sections.end(),
+                           [name](const std::string &section) { return SameNameIgnoringCase(section, name); });
     };
-    const bool own = !has(row.gameSectionRead) && has(row.sectionRead);
-    if (use == SectionUse::Read)
-        return own ? row.sectionRead : row.gameSectionRead;
-    return own ? row.sectionWritten : row.gameSectionWritten;
+    return !has(row.gameSectionRead) && has(row.sectionRead) ? row.sectionRead : row.gameSectionRead;
+}
+
+std::vector<std::string> ReadPlayList(const MapType &row, const std::string &file) {
+    const char *section = PlayListSection(row, file);
+    std::vector<std::string> entries;
+    for (int i = 0; i < MaxPlayListEntries; ++i) {
+        std::string value = ReadProfileValue(section, MapKey(i), file);
+        if (value.empty())
+            break;
+        entries.push_back(std::move(value));
+    }
+    return entries;
 }

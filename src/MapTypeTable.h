@@ -2,29 +2,27 @@
 // The four map types and where each keeps its play list and its map files.
 #include <array>
 #include <string>
+#include <vector>
 
 struct MapType {
     const char *caption;
     // This editor's own section, which earlier builds saved into and hand-made files may hold.
-    // The read and written names differ in one letter's case; the profile functions ignore
-    // case, so both address the same section whatever its header says.
+    // A list kept there is loaded where the game's section is missing, and reaches the game at
+    // the next save.
     const char *sectionRead;
-    const char *sectionWritten;
-    // The section the game itself loads the list from, spelled in the same habit.
+    // The section the game itself loads the list from. The read and written names differ in
+    // one letter's case; the profile functions ignore case, so both address the same section
+    // whatever its header says.
     const char *gameSectionRead;
     const char *gameSectionWritten;
     const char *searchPattern; // appended to GameFolder
 };
 
 inline constexpr std::array<MapType, 4> MapTypeTable{{
-    {"Capture The Flag", "Botpack.CTFMapList", "BotPack.CTFMapList", "Botpack.CTFMapList",
-     "BotPack.CTFMapList", "\\maps\\ctf*.unr"},
-    {"Death Match", "Botpack.TDMVarnock", "BotPack.TDMVarnock", "Botpack.TDMMapList", "BotPack.TDMMapList",
-     "\\maps\\dm*.unr"},
-    {"Domination", "Botpack.DOMVarnock", "BotPack.DOMVarnock", "Botpack.DOMMapList", "BotPack.DOMMapList",
-     "\\maps\\dom*.unr"},
-    {"Assault", "Botpack.ASVarnock", "BotPack.ASVarnock", "Botpack.ASMapList", "BotPack.ASMapList",
-     "\\maps\\AS*.unr"},
+    {"Capture The Flag", "Botpack.CTFMapList", "Botpack.CTFMapList", "BotPack.CTFMapList", "\\maps\\ctf*.unr"},
+    {"Death Match", "Botpack.TDMVarnock", "Botpack.TDMMapList", "BotPack.TDMMapList", "\\maps\\dm*.unr"},
+    {"Domination", "Botpack.DOMVarnock", "Botpack.DOMMapList", "BotPack.DOMMapList", "\\maps\\dom*.unr"},
+    {"Assault", "Botpack.ASVarnock", "Botpack.ASMapList", "BotPack.ASMapList", "\\maps\\AS*.unr"},
 }};
 
 // The game reads at most the keys Maps[0] to Maps[31].
@@ -39,9 +37,10 @@ std::string ConfigFilePath();
 // "\System64\UnrealTournament.ini".
 std::string ConfigFilePath64();
 
-enum class SectionUse { Read, Write };
-
 // The section of `file` that holds the play list of `row`: the game's own where the file has
-// it, else this editor's own where the file has that, else the game's, so that a first save
-// creates what the game reads. Decided from the file as it is now.
-const char *PlayListSection(const MapType &row, const std::string &file, SectionUse use);
+// it, else this editor's own where the file has that, else the game's. Decided from the file
+// as it is now. Save always writes the game's own.
+const char *PlayListSection(const MapType &row, const std::string &file);
+
+// The entries of `row`'s play list in `file`: Maps[0], Maps[1] ... up to the first empty one.
+std::vector<std::string> ReadPlayList(const MapType &row, const std::string &file);

@@ -1,10 +1,24 @@
 #include "SafeSave.h"
 
+#include "General.h"
+#include "ProfileSnapshot.h"
+#include "Win32Handles.h"
+
+#include <algorithm>
+#include <set>
+
 std::string BackupPath(const std::string &file) {
     return file + ".varnock-backup";
 }
 
+std::string PendingPath(const std::string &target) {
+    return target + ".varnock-pending";
+}
+
 namespace {
+
+// Files whose copy this run has made, by their final path in lower case.
+std::set<std::string> BackedUp;
 
 // A path that cannot name a file, as a damaged registry value gives, has nothing to keep
 // either; any other failure may hide a file that exists.
@@ -15,26 +29,146 @@ bool NoSuchFile(const std::string &file) {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME;
 }
 
+bool FileSize(const std::string &file, ULONGLONG &size) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(file.c_str(), GetFileExInfoStandard, &data))
+        return false;
+    size = (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    return true;
+}
+
+// The move below makes the new name durable, not the data behind it: without this, a power
+// cut right after it could leave the name on an empty file.
+bool FlushToDisk(const std::string &file) {
+    const FileHandle handle(CreateFileA(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+    return handle && FlushFileBuffers(handle.get());
+}
+
+// CopyFile hands on the read-only attribute, which would stop the profile writer and the
+// delete below.
+void MakeWritable(const std::string &file) {
+    SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+void Discard(const std::string &file) {
+    MakeWritable(file);
+    DeleteFileA(file.c_str());
+}
+
+// One rename: the target is either the old file or the new one, never a mix. ReplaceFile
+// would keep more of the old file's identity, but some of its failures leave the target's
+// name on no file at all.
+bool PutInPlace(const std::string &pending, const std::string &target) {
+    return RetryBriefly([&] {
+        return MoveFileExA(pending.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) !=
+               FALSE;
+    });
+}
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return text;
+}
+
+// A copy made whole, checked by its size, or none at all.
+bool CopyWhole(const std::string &from, const std::string &to) {
+    ULONGLONG original = 0, copied = 0;
+    return RetryBriefly([&] { return CopyFileA(from.c_str(), to.c_str(), FALSE) != FALSE; }) &&
+           FileSize(from, original) && FileSize(to, copied) && original == copied;
+}
+
 } // namespace
+
+std::string FinalPath(const std::string &file) {
+    const FileHandle handle(CreateFileA(file.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle)
+        return file;
+    std::string path(MAX_PATH + 8, '\0');
+    const DWORD n = GetFinalPathNameByHandleA(handle.get(), path.data(), static_cast<DWORD>(path.size()),
+                                              FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (n == 0 || n >= path.size())
+        return file;
+    path.resize(n);
+    // The answer comes in the long form, which not every ANSI call takes: \\?\C:\... for a
+    // drive, \\?\UNC\server\share\... for a share.
+    constexpr char Long[] = "\\\\?\\", LongUnc[] = "\\\\?\\UNC\\";
+    if (path.rfind(LongUnc, 0) == 0)
+        return "\\\\" + path.substr(sizeof LongUnc - 1);
+    if (path.rfind(Long, 0) == 0)
+        return path.substr(sizeof Long - 1);
+    return path;
+}
+
+Backup MakeBackup(const std::string &file) {
+    if (NoSuchFile(file))
+        return Backup::NoFile;
+    const std::string source = FinalPath(file);
+    const std::string key = Lower(source);
+    const std::string backup = BackupPath(file);
+    ULONGLONG size = 0;
+    if (BackedUp.count(key) != 0 ||
+        (FileSize(source, size) && size == 0 && GetFileAttributesA(backup.c_str()) != INVALID_FILE_ATTRIBUTES)) {
+        BackedUp.insert(key);
+        return Backup::Kept;
+    }
+    // Made under another name first, so that a copy that fails half-way never touches the
+    // earlier one.
+    const std::string pending = PendingPath(backup);
+    Discard(pending);
+    bool made = CopyWhole(source, pending);
+    MakeWritable(pending);
+    // A read-only or hidden copy left by an earlier build would refuse the move.
+    MakeWritable(backup);
+    made = made && FlushToDisk(pending) && PutInPlace(pending, backup);
+    if (!made) {
+        Discard(pending);
+        return Backup::Failed;
+    }
+    BackedUp.insert(key);
+    return Backup::Made;
+}
+
+bool SaveProfileKeys(const std::string &file, const std::string &section, const ProfileKeys &keys) {
+    const std::string target = FinalPath(file);
+    const std::string pending = PendingPath(target);
+    Discard(pending);
+    const DWORD attributes = GetFileAttributesA(target.c_str());
+    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    if (exists && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+        return false;
+    if (exists && !CopyWhole(target, pending)) {
+        Discard(pending);
+        return false;
+    }
+    // The profile writer cannot write a hidden copy; the attributes come back before the move.
+    MakeWritable(pending);
+    const ProfileSnapshot before = TakeProfileSnapshot(pending);
+    const bool written = std::all_of(keys.begin(), keys.end(), [&](const auto &pair) {
+        return RetryBriefly([&] { return WriteProfileValue(section, pair.first, pair.second, pending); });
+    });
+    // The profile writer may report success for a file cut short by a full disk.
+    const bool saved = written && OnlyKeysChanged(before, TakeProfileSnapshot(pending), section, keys) &&
+                       FlushToDisk(pending) && (!exists || SetFileAttributesA(pending.c_str(), attributes)) &&
+                       PutInPlace(pending, target);
+    if (!saved)
+        Discard(pending);
+    return saved;
+}
+
+bool ReadableNow(const std::string &file) {
+    return NoSuchFile(file) || RetryBriefly([&] {
+               return static_cast<bool>(FileHandle(CreateFileA(file.c_str(), GENERIC_READ,
+                                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
+           });
+}
 
 bool PassingFailure() {
     const DWORD error = GetLastError();
     // A scanner's open handle also shows as access denied, for instance while a delete or a
     // rename is pending.
     return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED;
-}
-
-Backup MakeBackup(const std::string &file) {
-    if (NoSuchFile(file))
-        return Backup::NoFile;
-    const std::string backup = BackupPath(file);
-    if (!RetryBriefly([&] { return CopyFileA(file.c_str(), backup.c_str(), FALSE) != FALSE; }))
-        return Backup::Failed;
-    // The copy takes the file's attributes, and CopyFile refuses to replace a read-only or
-    // hidden copy, which would stop the next save.
-    constexpr DWORD Blocking = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN;
-    const DWORD attributes = GetFileAttributesA(backup.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & Blocking))
-        SetFileAttributesA(backup.c_str(), attributes & ~Blocking);
-    return Backup::Made;
 }

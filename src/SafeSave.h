@@ -1,17 +1,39 @@
 #pragma once
-// What keeps a save from losing the user's configuration: a copy of each file before it is
-// written, and writes that outlast a brief lock.
+// What keeps a save from damaging the user's configuration: a copy of each file as it was
+// before this run's first save into it, and every change made in a fresh copy of the file,
+// which takes the file's place in one step only once it has been checked.
 #include <windows.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
-// Beside the file, replaced by every save.
+// Beside the file: the file as it was before this run's first save into it.
 std::string BackupPath(const std::string &file);
+// Beside `target`: where its next version is made before it takes the target's place. A run
+// that was stopped may leave one behind; the next save starts it afresh.
+std::string PendingPath(const std::string &target);
 
-enum class Backup { Made, NoFile, Failed };
-// Copies `file` as it is now to BackupPath(file). A file that does not exist yet has nothing
-// to keep; the profile writer creates it.
+// The file that `file` leads to: the target of a symbolic link, which keeps being the link;
+// `file` itself where it cannot be opened.
+std::string FinalPath(const std::string &file);
+
+enum class Backup { Made, Kept, NoFile, Failed };
+// Copies `file` to BackupPath(file) before this run's first save into it; later calls keep that
+// copy (Kept), and so does a call that finds the file empty, as a save cut short by an earlier
+// build may have left it. A file that does not exist yet has nothing to keep.
 Backup MakeBackup(const std::string &file);
+
+using ProfileKeys = std::vector<std::pair<std::string, std::string>>;
+// Writes `keys` into `section` of a fresh copy of `file` through the profile functions, checks
+// that the copy holds them and every other section and key as before, and lets the copy take
+// the file's place. False, with the file exactly as it was, when any step fails; a read-only
+// file is never replaced.
+bool SaveProfileKeys(const std::string &file, const std::string &section, const ProfileKeys &keys);
+
+// Whether `file` can be read now, waiting out a brief lock. A file that does not exist reads
+// as empty, so it counts as readable.
+bool ReadableNow(const std::string &file);
 
 // Whether the last error is one that a file held by another program gives, and so may pass.
 bool PassingFailure();

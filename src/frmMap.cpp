@@ -16,6 +16,8 @@
 namespace frmMap {
 
 int16_t CurrentMapType = 0;
+std::vector<std::string> LoadedPlayList;
+bool PlayListUnread = false;
 
 namespace {
 
@@ -40,9 +42,9 @@ Brush BackgroundBrush;
 void OnCommand(HWND, int id, HWND, UINT codeNotify) {
     if (id >= optMapType0 && id < optMapType0 + static_cast<int>(MapTypeTable.size())) {
         // A click on the selected button is no change of map type; loading again would
-        // silently drop unsaved edits.
+        // silently drop unsaved edits. A list that could not be read is read again.
         const auto Index = static_cast<int16_t>(id - optMapType0);
-        if (codeNotify == BN_CLICKED && Index != CurrentMapType)
+        if (codeNotify == BN_CLICKED && (Index != CurrentMapType || PlayListUnread))
             optMapType_Click(Index);
         return;
     }

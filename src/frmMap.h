@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace frmMap {
 
@@ -30,6 +32,12 @@ inline constexpr char Caption[] = "Varnock Editor For Unreal Tournament";
 
 // Index of the shown map type: the row of MapTypeTable and the selected radio button.
 extern int16_t CurrentMapType;
+// The play list as the last load read it from the configuration, to tell whether another
+// file holds a different one.
+extern std::vector<std::string> LoadedPlayList;
+// The configuration held by another program when the map type was chosen: the play list shown
+// is not the stored one, so Save must not write it.
+extern bool PlayListUnread;
 
 // Creates the window hidden and runs Form_Load. False when the window could not be made or
 // start-up found no game install; the window is gone then.

@@ -1,5 +1,7 @@
 #include "frmMap.h"
 
+#include "mdlSubclass.h"
+
 #include <algorithm>
 #include <array>
 
@@ -32,10 +34,10 @@ bool Down(int key) {
 } // namespace
 
 bool Form_KeyDown(const MSG &message) {
-    // The drag list holds the mouse while an entry is dragged. A key that edited, undid or saved
-    // now would change the list under the drop, so each waits; Escape goes to the drag list,
-    // which cancels the drag, rather than to the dialog manager, which would close the window.
-    if (GetCapture() == lstMaps(1)) {
+    // A key that edited, undid or saved while an entry is dragged would change the list under
+    // the drop, so each waits; Escape goes to the drag list, which cancels the drag, rather than
+    // to the dialog manager, which would close the window.
+    if (Dragging) {
         if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE)
             SendMessageA(lstMaps(1), message.message, message.wParam, message.lParam);
         return true;

@@ -1,10 +1,12 @@
 #include "frmMap.h"
 
+#include "AppTitle.h"
 #include "FileSearch.h"
 #include "General.h"
 #include "ListBoxUtil.h"
 #include "MapTypeTable.h"
 #include "PlayListHistory.h"
+#include "SafeSave.h"
 #include "mdlTesk.h"
 
 namespace frmMap {
@@ -23,19 +25,23 @@ void optMapType_Click(int16_t Index) {
         const MapType &row = MapTypeTable[static_cast<std::size_t>(Index)];
 
         const std::string file = ConfigFilePath();
-        const char *section = PlayListSection(row, file, SectionUse::Read);
-        for (int i = 0; i < MaxPlayListEntries; ++i) {
-            const std::string value = ReadProfileValue(section, MapKey(i), file);
-            if (value.empty())
-                break;
-            ListBoxInsert(playList, i, value.c_str());
-        }
+        // A file held by another program reads as empty, which Save would then store.
+        PlayListUnread = !ReadableNow(file);
+        LoadedPlayList = PlayListUnread ? Entries{} : ReadPlayList(row, file);
+        for (std::size_t i = 0; i < LoadedPlayList.size(); ++i)
+            ListBoxInsert(playList, static_cast<int>(i), LoadedPlayList[i].c_str());
         int i = 0;
         ForEachNormalFile(GameFolder + row.searchPattern,
                           [&](const char *name) { ListBoxInsert(installed, i++, name); });
     }
     RefreshPlayListCount();
     SetWindowTextA(lblMapCount(0), std::to_string(ListBoxCount(installed)).c_str());
+    if (PlayListUnread) {
+        const std::string message = "Unable to read " + ConfigFilePath() + ", which another program may be using.\n\n" +
+                                    "The play list is shown empty, and Save will not write it until it has been read. "
+                                    "Choose the map type again to read it.";
+        MessageBoxA(hWnd(), message.c_str(), AppTitle, MB_OK | MB_ICONERROR);
+    }
 }
 
 void RefreshPlayListCount() {

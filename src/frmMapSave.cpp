@@ -1,7 +1,6 @@
 #include "frmMap.h"
 
 #include "AppTitle.h"
-#include "General.h"
 #include "ListBoxUtil.h"
 #include "MapTypeTable.h"
 #include "RunningGame.h"
@@ -13,6 +12,14 @@
 namespace frmMap {
 
 namespace {
+
+const MapType &CurrentRow() {
+    return MapTypeTable[static_cast<std::size_t>(CurrentMapType)];
+}
+
+void ShowError(const std::string &message) {
+    MessageBoxA(hWnd(), message.c_str(), AppTitle, MB_OK | MB_ICONERROR);
+}
 
 // False when the user would rather not save while a game program runs.
 bool SaveDespiteRunningGame() {
@@ -30,32 +37,64 @@ bool SaveDespiteRunningGame() {
     return MessageBoxA(hWnd(), warning.c_str(), AppTitle, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
-// The 32-bit game's file always; the 64-bit build's own copy only where the game has one.
+bool IsFile(const std::string &path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The 32-bit game's file always. The 64-bit build's own copy only where the game has one, and
+// where it holds a list the user never saw, only when the user says so. Empty: save nothing.
 std::vector<std::string> SaveTargets() {
     std::vector<std::string> files{ConfigFilePath()};
     const std::string file64 = ConfigFilePath64();
-    const DWORD attributes = GetFileAttributesA(file64.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+    if (!IsFile(file64) || ReadPlayList(CurrentRow(), file64) == LoadedPlayList) {
+        if (IsFile(file64))
+            files.push_back(file64);
+        return files;
+    }
+    const std::string question = file64 + " holds another " + CurrentRow().caption + " play list than " +
+                                 files[0] + ", which is the one shown." +
+                                 "\n\nSave this play list into both files?\n\nYes saves into both, No saves only into " +
+                                 files[0] + ", Cancel saves nothing.";
+    switch (MessageBoxA(hWnd(), question.c_str(), AppTitle, MB_YESNOCANCEL | MB_ICONWARNING | MB_DEFBUTTON3)) {
+    case IDYES:
         files.push_back(file64);
-    return files;
+        return files;
+    case IDNO:
+        return files;
+    default:
+        return {};
+    }
 }
 
 // Every key is written, empty after the last entry: an empty text blanks a key where a null
 // value would delete it.
-bool WritePlayList(const MapType &row, const std::string &file, const std::vector<std::string> &entries) {
-    const char *section = PlayListSection(row, file, SectionUse::Write);
+ProfileKeys PlayListKeys(const std::vector<std::string> &entries) {
+    ProfileKeys keys;
     for (int i = 0; i < MaxPlayListEntries; ++i) {
         const auto index = static_cast<std::size_t>(i);
-        const std::string value = index < entries.size() ? entries[index] : std::string();
-        if (!RetryBriefly([&] { return WriteProfileValue(section, MapKey(i), value, file); }))
-            return false;
+        keys.emplace_back(MapKey(i), index < entries.size() ? entries[index] : std::string());
     }
-    return true;
+    return keys;
+}
+
+// What became of each file, once one could not be saved: those before it were, it and those
+// after it were left as they were.
+std::string FailedSaveMessage(const std::vector<std::string> &files, std::size_t failed) {
+    std::string message = "Unable to save the play list to " + files[failed] + ".\n";
+    for (std::size_t i = 0; i < files.size(); ++i)
+        message += "\n" + files[i] + (i < failed ? " was saved." : " was not saved and is unchanged.");
+    return message;
 }
 
 } // namespace
 
 void cmdSave_Click() {
+    if (PlayListUnread) {
+        ShowError("The " + std::string(CurrentRow().caption) + " play list could not be read from " +
+                  ConfigFilePath() + ", so it was not saved.\n\nChoose the map type again to read it.");
+        return;
+    }
     if (TooManyMaps) {
         MessageBoxA(hWnd(), "Too many maps in list, MAX is 32!", "Too Many Maps!", MB_OK | MB_ICONERROR);
         return;
@@ -64,26 +103,19 @@ void cmdSave_Click() {
         return;
     const std::vector<std::string> files = SaveTargets();
     // Every copy is made before the first write, so a save that cannot keep one writes nothing.
-    std::vector<Backup> backups;
     for (const std::string &file : files) {
-        backups.push_back(MakeBackup(file));
-        if (backups.back() == Backup::Failed) {
-            const std::string message = "Unable to copy " + file + " to " + BackupPath(file) +
-                                        " before saving, so the play list was not saved.";
-            MessageBoxA(hWnd(), message.c_str(), AppTitle, MB_OK | MB_ICONERROR);
+        if (MakeBackup(file) == Backup::Failed) {
+            ShowError("Unable to copy " + file + " to " + BackupPath(file) +
+                      " before saving, so the play list was not saved.");
             return;
         }
     }
-    const MapType &row = MapTypeTable[static_cast<std::size_t>(CurrentMapType)];
-    const std::vector<std::string> entries = ListBoxEntries(lstMaps(1));
+    const ProfileKeys keys = PlayListKeys(ListBoxEntries(lstMaps(1)));
     for (std::size_t i = 0; i < files.size(); ++i) {
-        if (WritePlayList(row, files[i], entries))
-            continue;
-        std::string message = "Unable to save the play list to " + files[i] + ".";
-        if (backups[i] == Backup::Made)
-            message += "\n\nThe file as it was before this save is in " + BackupPath(files[i]) + ".";
-        MessageBoxA(hWnd(), message.c_str(), AppTitle, MB_OK | MB_ICONERROR);
-        return;
+        if (!SaveProfileKeys(files[i], CurrentRow().gameSectionWritten, keys)) {
+            ShowError(FailedSaveMessage(files, i));
+            return;
+        }
     }
 }
 

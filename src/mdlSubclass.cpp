@@ -1,6 +1,7 @@
 #include "mdlSubclass.h"
 
 #include "PlayListHistory.h"
+#include "frmMap.h"
 #include "mdlDragList.h"
 
 #include "../res/resource.h"
@@ -10,16 +11,20 @@
 UINT DragListMessage = 0;
 WNDPROC OldWindowProc = nullptr;
 int32_t DragIndex = 0;
+bool Dragging = false;
 
 namespace {
 
 LRESULT OnBeginDrag(const DRAGLISTINFO &info) {
+    Dragging = true;
     DragIndex = LBItemFromPt(info.hWnd, info.ptCursor, FALSE);
     // Nonzero lets the drag begin, also when it starts below the last entry.
     return -1;
 }
 
 LRESULT OnDragging(HWND hwnd, const DRAGLISTINFO &info) {
+    if (!Dragging)
+        return 0;
     DrawInsert(hwnd, info.hWnd, LBItemFromPt(info.hWnd, info.ptCursor, TRUE));
     SetCursor(LoadCursorA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDC_DRAGCURSOR)));
     // Zero keeps the drag list from setting a cursor of its own.
@@ -27,6 +32,7 @@ LRESULT OnDragging(HWND hwnd, const DRAGLISTINFO &info) {
 }
 
 LRESULT OnCancelDrag(HWND hwnd) {
+    Dragging = false;
     SetCursor(LoadCursorA(nullptr, IDC_ARROW));
     // Repainting the window's own surface, not its controls, wipes the insert icon.
     RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
@@ -35,7 +41,7 @@ LRESULT OnCancelDrag(HWND hwnd) {
 
 LRESULT OnDropped(HWND hwnd, const DRAGLISTINFO &info) {
     const int target = LBItemFromPt(info.hWnd, info.ptCursor, TRUE);
-    if (target != DragIndex)
+    if (Dragging && target != DragIndex)
         RecordedMove(info.hWnd, [&] { MoveItemTo(info.hWnd, static_cast<int16_t>(target)); });
     return OnCancelDrag(hwnd);
 }
@@ -55,9 +61,22 @@ LRESULT OnDragList(HWND hwnd, const DRAGLISTINFO &info) {
     }
 }
 
+// Another window taking the activation or the mouse ends the drag: the user is no longer
+// dragging, and a release elsewhere must not drop the entry. Escape is the drag list's own
+// way to cancel, and it lets the mouse go.
+void CancelDrag(HWND hwnd) {
+    if (!Dragging)
+        return;
+    SendMessageA(frmMap::lstMaps(1), WM_KEYDOWN, VK_ESCAPE, 0);
+    if (Dragging)
+        OnCancelDrag(hwnd);
+}
+
 } // namespace
 
 LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if ((message == WM_ACTIVATE && LOWORD(wParam) == WA_INACTIVE) || message == WM_CANCELMODE)
+        CancelDrag(hwnd);
     if (message != DragListMessage || DragListMessage == 0)
         return CallWindowProcA(OldWindowProc, hwnd, message, wParam, lParam);
     const DRAGLISTINFO info = *reinterpret_cast<const DRAGLISTINFO *>(lParam);

@@ -67,13 +67,13 @@ TEST_F(GameSectionsTest, LoadAndSaveUseTheSectionTheGameReads) {
          "",
          "botpack.tdmmaplist",
          {"[URL]", "[Engine.GameEngine]", "[Botpack.TDMmaplist]"}},
-        {"only this editor's section, from an earlier build",
+        {"only this editor's section, from an earlier build: the list reaches the game's",
          2,
          std::string(Surroundings) + "[Botpack.DOMVarnock]\r\nMaps[0]=DOM-Cinder.unr\r\n",
          {"DOM-Cinder.unr"},
          "",
-         "botpack.domvarnock",
-         {"[URL]", "[Engine.GameEngine]", "[Botpack.DOMVarnock]"}},
+         "botpack.dommaplist",
+         {"[URL]", "[Engine.GameEngine]", "[Botpack.DOMVarnock]", "[BotPack.DOMMapList]"}},
         {"both: the game's wins and the other keeps its keys",
          2,
          std::string(Surroundings) + "[Botpack.DOMVarnock]\r\nMaps[0]=DOM-Old.unr\r\n\r\n"
@@ -149,23 +149,61 @@ TEST_F(GameSectionsTest, LoadAndSaveUseTheSectionTheGameReads) {
     }
 }
 
-TEST_F(GameSectionsTest, TheSixtyFourBitConfigurationGetsTheSameListInItsOwnSection) {
+// The 64-bit file's list is one the user never saw, so only a list it already shares with the
+// 32-bit file is replaced without a question.
+TEST_F(GameSectionsTest, TheSixtyFourBitConfigurationGetsTheListWhereItHeldTheSameOrTheUserSaysSo) {
     const std::string ini = std::string(Surroundings) + "[Botpack.TDMVarnock]\r\nMaps[0]=DM-Old.unr\r\n";
-    const std::string ini64 =
-        std::string(Surroundings) + "[Botpack.TDMmaplist]\r\nMaps[0]=DM-Other.unr\r\nMapNum=5\r\n";
-    game.WriteIni(ini);
-    game.WriteIni64(ini64);
-    Open();
-    Click(optMapType(1));
-    EXPECT_EQ(ListItems(playList()), Names{"DM-Old.unr"}) << "loading reads the 32-bit file";
-    SetPlayList({"DM-A.unr", "DM-B.unr"});
-    ClickControl(cmdSave);
-
-    const IniSections saved = ParseIni(game.ReadIni()), saved64 = ParseIni(game.ReadIni64());
-    ExpectSavedSection(saved, ParseIni(ini), "botpack.tdmvarnock", {"DM-A.unr", "DM-B.unr"});
-    ExpectOthersUntouched(saved, ParseIni(ini), "botpack.tdmvarnock");
-    ExpectSavedSection(saved64, ParseIni(ini64), "botpack.tdmmaplist", {"DM-A.unr", "DM-B.unr"});
-    ExpectOthersUntouched(saved64, ParseIni(ini64), "botpack.tdmmaplist");
+    const struct {
+        const char *name;
+        std::string ini64;
+        int answer; // 0: no question expected
+        bool saved32, saved64;
+    } cases[] = {
+        {"the same list, in the game's section", std::string(Surroundings) + "[Botpack.TDMmaplist]\r\nMaps[0]=DM-Old.unr\r\nMapNum=5\r\n", 0, true, true},
+        {"another list: Yes", std::string(Surroundings) + "[Botpack.TDMmaplist]\r\nMaps[0]=DM-Other.unr\r\nMapNum=5\r\n", IDYES, true, true},
+        {"another list: No", std::string(Surroundings) + "[Botpack.TDMmaplist]\r\nMaps[0]=DM-Other.unr\r\n", IDNO, true, false},
+        {"another list: Cancel", std::string(Surroundings) + "[Botpack.TDMmaplist]\r\nMaps[0]=DM-Other.unr\r\n", IDCANCEL, false, false},
+        {"no list at all", Surroundings, IDNO, true, false},
+    };
+    const Names list{"DM-A.unr", "DM-B.unr"};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        game.WriteIni(ini);
+        game.WriteIni64(c.ini64);
+        Open();
+        Click(optMapType(1));
+        EXPECT_EQ(ListItems(playList()), Names{"DM-Old.unr"}) << "loading reads the 32-bit file";
+        SetPlayList(list);
+        {
+            MessageBoxWatcher watcher(GetCurrentProcessId(), c.answer ? c.answer : IDCANCEL);
+            ClickControl(cmdSave);
+            PumpMessages(50);
+            const auto boxes = watcher.Seen();
+            ASSERT_EQ(boxes.size(), c.answer ? 1u : 0u);
+            if (c.answer) {
+                EXPECT_EQ(boxes[0].text, game.ini64Path() + " holds another Death Match play list than " +
+                                             game.iniPath() +
+                                             ", which is the one shown.\n\nSave this play list into both files?"
+                                             "\n\nYes saves into both, No saves only into " +
+                                             game.iniPath() + ", Cancel saves nothing.");
+                EXPECT_EQ(boxes[0].buttons, (Names{"&Yes", "&No", "Cancel"}));
+            }
+        }
+        if (c.saved32) {
+            ExpectSavedSection(ParseIni(game.ReadIni()), ParseIni(ini), "botpack.tdmmaplist", list);
+            ExpectOthersUntouched(ParseIni(game.ReadIni()), ParseIni(ini), "botpack.tdmmaplist");
+        } else {
+            EXPECT_EQ(game.ReadIni(), ini);
+        }
+        if (c.saved64) {
+            ExpectSavedSection(ParseIni(game.ReadIni64()), ParseIni(c.ini64), "botpack.tdmmaplist", list);
+            ExpectOthersUntouched(ParseIni(game.ReadIni64()), ParseIni(c.ini64), "botpack.tdmmaplist");
+        } else {
+            EXPECT_EQ(game.ReadIni64(), c.ini64);
+        }
+        DestroyWindow(main());
+        PumpMessages();
+    }
 }
 
 TEST_F(GameSectionsTest, AFailedWriteToTheSixtyFourBitFileNamesItAndKeepsWhatWasWritten) {

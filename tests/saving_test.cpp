@@ -177,8 +177,9 @@ TEST_F(SavingTest, FailedWriteIsReportedAndStopsTheSave) {
     {
         SCOPED_TRACE("no system folder: no file, so no copy either");
         RemoveTree(game.folder() + "\\system");
-        EXPECT_EQ(SaveAndExpectOneBox(control(cmdSave)).text,
-                  "Unable to save the play list to " + game.iniPath() + ".");
+        EXPECT_EQ(SaveAndExpectOneBox(control(cmdSave)).text, "Unable to save the play list to " + game.iniPath() +
+                                                                  ".\n\n" + game.iniPath() +
+                                                                  " was not saved and is unchanged.");
         EXPECT_EQ(GetFileAttributesA((game.folder() + "\\system").c_str()), INVALID_FILE_ATTRIBUTES);
         EXPECT_EQ(ListItems(playList()), Names{"CTF-New.unr"});
     }
@@ -188,37 +189,52 @@ std::string BackupOf(const GameInstall &game) {
     return game.iniPath() + ".varnock-backup";
 }
 
-TEST_F(SavingTest, EachSaveKeepsACopyOfTheFileAsItWasBefore) {
+// The copy holds the file as it was before this run's work, however often the user saves.
+TEST_F(SavingTest, TheCopyIsMadeAtTheFirstSaveOfARunAndKeptByTheNext) {
     game.WriteIni(RealisticIni);
     Open();
-    SetPlayList({"CTF-A.unr"});
+    SetPlayList({});
     ClickControl(cmdSave);
     EXPECT_EQ(ReadFile(BackupOf(game)), RealisticIni);
-    const std::string afterFirst = game.ReadIni();
     SetPlayList({"CTF-B.unr"});
     ClickControl(cmdSave);
-    EXPECT_EQ(ReadFile(BackupOf(game)), afterFirst) << "the copy of the previous save is replaced";
+    EXPECT_EQ(ReadFile(BackupOf(game)), RealisticIni);
+    EXPECT_EQ(Saved()["botpack.ctfmaplist"][0], Pairs::value_type("Maps[0]", "CTF-B.unr"));
 }
 
-// The copy takes the file's attributes, and a read-only or hidden copy cannot be replaced.
-TEST_F(SavingTest, AReadOnlyOrHiddenFileIsSavedAgainAndAgain) {
-    for (DWORD attribute : {FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_HIDDEN}) {
-        SCOPED_TRACE(attribute);
+// The new file takes the old one's attributes. A read-only file is one the user keeps from
+// being written, as Windows' own profile writer does. The copy is never read-only or hidden,
+// which would keep a later run from replacing it.
+TEST_F(SavingTest, AHiddenFileStaysHiddenAndAReadOnlyFileIsLeftAlone) {
+    const struct {
+        const char *name;
+        DWORD attributes;
+        bool saved;
+    } cases[] = {
+        {"hidden", FILE_ATTRIBUTE_HIDDEN, true},
+        {"hidden and archive", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE, true},
+        {"read-only", FILE_ATTRIBUTE_READONLY, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
         game.WriteIni(RealisticIni);
-        SetFileAttributesA(game.iniPath().c_str(), attribute);
+        SetFileAttributesA(game.iniPath().c_str(), c.attributes);
+        // Wine adds the archive attribute to every file.
+        const DWORD attributes = GetFileAttributesA(game.iniPath().c_str());
         Open();
         for (const char *map : {"CTF-A.unr", "CTF-B.unr"}) {
             SetPlayList({map});
             MessageBoxWatcher watcher;
             ClickControl(cmdSave);
             PumpMessages(50);
-            // Where the platform refuses to write a read-only file, that is the only box.
-            for (const auto &box : watcher.Seen())
-                EXPECT_EQ(box.text.rfind("Unable to save the play list to ", 0), 0u) << box.text;
+            EXPECT_EQ(watcher.Seen().size(), c.saved ? 0u : 1u);
+            if (c.saved)
+                EXPECT_EQ(Saved()["botpack.ctfmaplist"][0], Pairs::value_type("Maps[0]", map));
+            else
+                EXPECT_EQ(game.ReadIni(), RealisticIni);
+            EXPECT_EQ(GetFileAttributesA(game.iniPath().c_str()), attributes);
         }
-        EXPECT_EQ(GetFileAttributesA(BackupOf(game).c_str()) &
-                      (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN),
-                  0u);
+        EXPECT_EQ(GetFileAttributesA(BackupOf(game).c_str()) & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN), 0u);
         DestroyWindow(main());
         PumpMessages();
         SetFileAttributesA(game.iniPath().c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -259,9 +275,9 @@ TEST_F(SavingTest, AFileThatStaysLockedReportsTheFailureAndKeepsItsCopy) {
     SetPlayList({"CTF-A.unr"});
     {
         LockedFile lock(game.iniPath(), FILE_SHARE_READ);
-        EXPECT_EQ(SaveAndExpectOneBox(control(cmdSave)).text,
-                  "Unable to save the play list to " + game.iniPath() +
-                      ".\n\nThe file as it was before this save is in " + BackupOf(game) + ".");
+        EXPECT_EQ(SaveAndExpectOneBox(control(cmdSave)).text, "Unable to save the play list to " + game.iniPath() +
+                                                                  ".\n\n" + game.iniPath() +
+                                                                  " was not saved and is unchanged.");
     }
     EXPECT_EQ(game.ReadIni(), RealisticIni);
     EXPECT_EQ(ReadFile(BackupOf(game)), RealisticIni);
@@ -274,18 +290,18 @@ TEST_F(SavingTest, WhereNoCopyCanBeMadeNothingIsWritten) {
     SetPlayList({"CTF-A.unr"});
     const std::string noCopy = " before saving, so the play list was not saved.";
     {
+        SCOPED_TRACE("the file is held without sharing for the whole save");
+        LockedFile lock(game.iniPath(), 0);
+        EXPECT_EQ(SaveAndExpectOneBox(control(cmdSave)).text,
+                  "Unable to copy " + game.iniPath() + " to " + BackupOf(game) + noCopy);
+    }
+    {
         SCOPED_TRACE("a folder stands where the copy goes");
         CreateDirectoryA((game.ini64Path() + ".varnock-backup").c_str(), nullptr);
         EXPECT_EQ(SaveAndExpectOneBox(control(cmdSave)).text, "Unable to copy " + game.ini64Path() + " to " +
                                                                   game.ini64Path() + ".varnock-backup" +
                                                                   noCopy);
         RemoveDirectoryA((game.ini64Path() + ".varnock-backup").c_str());
-    }
-    {
-        SCOPED_TRACE("the file is held without sharing for the whole save");
-        LockedFile lock(game.iniPath(), 0);
-        EXPECT_EQ(SaveAndExpectOneBox(control(cmdSave)).text,
-                  "Unable to copy " + game.iniPath() + " to " + BackupOf(game) + noCopy);
     }
     EXPECT_EQ(game.ReadIni(), RealisticIni);
     EXPECT_EQ(game.ReadIni64(), RealisticIni);

@@ -64,6 +64,35 @@ void WriteFile(const std::string &path, const std::string &content) {
         throw std::runtime_error("cannot write " + path);
 }
 
+std::string UnixPath(const std::string &path) {
+    using ToUnix = char *(CDECL *)(const WCHAR *);
+    // Through void *, since the export's real type is not FARPROC's.
+    const auto toUnix = reinterpret_cast<ToUnix>(
+        reinterpret_cast<void *>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    if (!toUnix)
+        return {};
+    std::wstring wide(path.size() + 1, L'\0');
+    MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
+    char *unix = toUnix(wide.c_str());
+    if (!unix)
+        return {};
+    std::string result = unix;
+    HeapFree(GetProcessHeap(), 0, unix);
+    return result;
+}
+
+bool StartUnixProgram(const std::string &commandLine) {
+    std::string line = commandLine;
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
+        return false;
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+    return true;
+}
+
 std::string ReadFile(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream content;
@@ -135,6 +164,23 @@ std::vector<std::pair<std::string, std::string>> PlayListKeys(const std::vector<
     for (std::size_t i = 0; i < 32; ++i)
         pairs.emplace_back("Maps[" + std::to_string(i) + "]", i < values.size() ? values[i] : "");
     return pairs;
+}
+
+bool SavedWhole(const std::string &after, const std::string &before, const std::string &section,
+                const std::vector<std::string> &list) {
+    IniSections saved = ParseIni(after), old = ParseIni(before);
+    auto keys = saved[section];
+    for (const auto &pair : PlayListKeys(list)) {
+        if (std::count(keys.begin(), keys.end(), pair) != 1)
+            return false;
+    }
+    for (const auto &pair : old[section]) {
+        if (pair.first.rfind("Maps[", 0) != 0 && std::find(keys.begin(), keys.end(), pair) == keys.end())
+            return false;
+    }
+    saved.erase(section);
+    old.erase(section);
+    return saved == old;
 }
 
 std::vector<std::string> IniHeaders(const std::string &text) {

@@ -29,6 +29,21 @@ inline std::string ProgramPath() {
 }
 
 void WriteFile(const std::string &path, const std::string &content);
+// The path as Linux names it, for a program run outside Wine; empty where Wine gives none.
+std::string UnixPath(const std::string &path);
+// Starts a Linux program, which Wine runs as it is; false when it could not be started. Wine
+// gives no handle that waits for it: wait for what it does with WaitUntil.
+bool StartUnixProgram(const std::string &commandLine);
+// Pumps messages until `done` holds or `ms` milliseconds have passed; whether it holds.
+template <typename Done> bool WaitUntil(Done &&done, int ms = 10000) {
+    const DWORD end = GetTickCount() + static_cast<DWORD>(ms);
+    while (!done()) {
+        if (static_cast<int>(end - GetTickCount()) <= 0)
+            return false;
+        Sleep(10);
+    }
+    return true;
+}
 std::string ReadFile(const std::string &path);
 void RemoveTree(const std::string &path);
 
@@ -56,6 +71,10 @@ using IniSections = std::map<std::string, std::vector<std::pair<std::string, std
 IniSections ParseIni(const std::string &text);
 // The 32 keys Maps[0] to Maps[31] a save writes for `values`, empty after the last value.
 std::vector<std::pair<std::string, std::string>> PlayListKeys(const std::vector<std::string> &values);
+// Whether `after` is `before` with `section` (lower case) holding the 32 keys of `list`, and
+// every other key of it and every other section as they were: a save that went through whole.
+bool SavedWhole(const std::string &after, const std::string &before, const std::string &section,
+                const std::vector<std::string> &list);
 // The header lines as written, to count sections.
 std::vector<std::string> IniHeaders(const std::string &text);
 
