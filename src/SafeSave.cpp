@@ -159,11 +159,13 @@ bool SaveProfileKeys(const std::string &file, const std::string &section, const 
 }
 
 bool ReadableNow(const std::string &file) {
-    return NoSuchFile(file) || RetryBriefly([&] {
-               return static_cast<bool>(FileHandle(CreateFileA(file.c_str(), GENERIC_READ,
-                                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
-           });
+    const bool opened = RetryBriefly([&] {
+        return static_cast<bool>(FileHandle(CreateFileA(file.c_str(), GENERIC_READ,
+                                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
+    });
+    // A missing file or a path that names none reads as empty, as it always has.
+    return opened || !PassingFailure();
 }
 
 bool PassingFailure() {

@@ -31,8 +31,8 @@ using ProfileKeys = std::vector<std::pair<std::string, std::string>>;
 // file is never replaced.
 bool SaveProfileKeys(const std::string &file, const std::string &section, const ProfileKeys &keys);
 
-// Whether `file` can be read now, waiting out a brief lock. A file that does not exist reads
-// as empty, so it counts as readable.
+// Whether `file` can be read now, waiting out a brief lock. A file that does not exist, or a
+// path that names none, reads as empty, so it counts as readable.
 bool ReadableNow(const std::string &file);
 
 // Whether the last error is one that a file held by another program gives, and so may pass.

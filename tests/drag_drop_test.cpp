@@ -1,6 +1,7 @@
 #include "MainWindowTest.h"
 #include "MessageBoxWatcher.h"
 
+#include "PlayListHistory.h"
 #include "mdlSubclass.h"
 #include "resource.h"
 
@@ -217,6 +218,28 @@ TEST_F(DragDropTest, EscapeStillCancelsADrag) {
     ASSERT_NE(main(), nullptr) << "Escape cancels the drag, not the window";
     EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_ARROW));
     EXPECT_EQ(InsertMarkPixels(main(), playList()), 0);
+}
+
+// Another window taking the activation in the middle of a drag ends the drag: the user is no
+// longer dragging, and the release drops nothing.
+TEST_F(DragDropTest, ADragThatLosesTheActivationIsCancelled) {
+    SetForegroundWindow(main());
+    PumpMessages(50);
+    HWND other = nullptr;
+    MouseDrag(EntryPoint(3), EntryPoint(0), [&] {
+        ASSERT_TRUE(Dragging);
+        other = CreateWindowExA(0, "STATIC", "Another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 1500, 1000, 200,
+                                100, nullptr, nullptr, nullptr, nullptr);
+        SetForegroundWindow(other);
+        PumpMessages(50);
+        EXPECT_FALSE(Dragging);
+        EXPECT_NE(GetCapture(), playList());
+        EXPECT_EQ(InsertMarkPixels(main(), playList()), 0);
+    });
+    DestroyWindow(other);
+    EXPECT_EQ(ListItems(playList()), (Names{"A", "B", "C", "D", "E"}));
+    EXPECT_FALSE(Dragging);
+    EXPECT_EQ(PlayListHistory::UndoCount(), 0u);
 }
 
 TEST_F(DragDropTest, ArrowButtonsMoveTheSelectedEntryAndLeaveTheCount) {

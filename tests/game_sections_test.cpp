@@ -112,6 +112,16 @@ TEST_F(GameSectionsTest, LoadAndSaveUseTheSectionTheGameReads) {
          "\r\n[Botpack.TDMmaplist]\r\nMaps[0]=DM-Codex.unr\r\nMapNum=4\r\n",
          "botpack.tdmmaplist",
          {"[URL]", "[Engine.GameEngine]", "[Botpack.TDMVarnock]", "[Botpack.TDMmaplist]"}},
+        // Matched letter for letter, as the game matches it: under Turkish rules a locale's
+        // comparison would take "I" for another letter than "i".
+        {"an upper-case header",
+         2,
+         std::string(Surroundings) + "[Botpack.DOMVarnock]\r\nMaps[0]=DOM-Old.unr\r\n\r\n"
+                                     "[BOTPACK.DOMMAPLIST]\r\nMaps[0]=DOM-Sesmar.unr\r\n",
+         {"DOM-Sesmar.unr"},
+         "",
+         "botpack.dommaplist",
+         {"[URL]", "[Engine.GameEngine]", "[Botpack.DOMVarnock]", "[BOTPACK.DOMMAPLIST]"}},
         {"Capture The Flag as before",
          0,
          std::string(Surroundings) + "[Botpack.CTFMapList]\r\nMaps[0]=CTF-Face.unr\r\nMapNum=2\r\n",
