@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -169,17 +170,77 @@ void ListProcesses() {
     CloseHandle(snapshot);
 }
 
-// The baseline's save: a copy of each file first, then into each the section names and the
-// 32 writes.
-void WriteAll(const std::vector<std::string> &files, const std::function<std::string(int)> &entry) {
-    for (const std::string &file : files)
-        CopyFileA(file.c_str(), (file + ".baseline-copy").c_str(), FALSE);
-    for (const std::string &file : files) {
-        ListSectionNames(file);
+// Every section's lines as the profile reader gives them, names first.
+std::vector<std::string> ReadAllSections(const std::string &file) {
+    std::vector<char> names(4096);
+    DWORD n;
+    while ((n = GetPrivateProfileStringA(nullptr, nullptr, "", names.data(), static_cast<DWORD>(names.size()),
+                                         file.c_str())) +
+               2 >=
+           names.size())
+        names.resize(names.size() * 2);
+    std::vector<std::string> sections;
+    std::vector<char> lines(4096);
+    for (const char *name = names.data(); *name; name += strlen(name) + 1) {
+        DWORD length;
+        while ((length = GetPrivateProfileSectionA(name, lines.data(), static_cast<DWORD>(lines.size()),
+                                                   file.c_str())) +
+                   2 >=
+               lines.size())
+            lines.resize(lines.size() * 2);
+        sections.emplace_back(name);
+        sections.emplace_back(lines.data(), length);
+    }
+    return sections;
+}
+
+void FinalPathOf(const std::string &file) {
+    HANDLE handle = CreateFileA(file.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    char path[MAX_PATH + 8];
+    GetFinalPathNameByHandleA(handle, path, sizeof path, FILE_NAME_NORMALIZED);
+    CloseHandle(handle);
+}
+
+void Flush(const std::string &file) {
+    HANDLE handle = CreateFileA(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    FlushFileBuffers(handle);
+    CloseHandle(handle);
+}
+
+// The baseline's save: where the 64-bit file is there, its list read to compare; a copy of
+// each file the first time; then into a fresh copy of each file the 32 writes, every section
+// read before and after them, and the copy flushed and renamed over the file.
+void WriteAll(const std::vector<std::string> &files, const std::function<std::string(int)> &entry, bool first) {
+    if (files.size() > 1) {
+        char value[255];
         for (int i = 0; i < 32; ++i) {
             const std::string key = "Maps[" + std::to_string(i) + "]";
-            WritePrivateProfileStringA("BotPack.CTFMapList", key.c_str(), entry(i).c_str(), file.c_str());
+            GetPrivateProfileStringA("BotPack.CTFMapList", key.c_str(), "", value, sizeof value, files[1].c_str());
         }
+    }
+    for (const std::string &file : files) {
+        if (!first)
+            continue;
+        CopyFileA(file.c_str(), (file + ".baseline-copy.new").c_str(), FALSE);
+        Flush(file + ".baseline-copy.new");
+        MoveFileExA((file + ".baseline-copy.new").c_str(), (file + ".baseline-copy").c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    }
+    for (const std::string &file : files) {
+        FinalPathOf(file);
+        const std::string pending = file + ".baseline-new";
+        CopyFileA(file.c_str(), pending.c_str(), FALSE);
+        std::vector<std::string> before = ReadAllSections(pending);
+        for (int i = 0; i < 32; ++i) {
+            const std::string key = "Maps[" + std::to_string(i) + "]";
+            WritePrivateProfileStringA("BotPack.CTFMapList", key.c_str(), entry(i).c_str(), pending.c_str());
+        }
+        std::vector<std::string> after = ReadAllSections(pending);
+        if (before.size() != after.size())
+            std::printf("warning: the baseline's copy lost a section\n");
+        Flush(pending);
+        MoveFileExA(pending.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     }
 }
 
@@ -216,7 +277,7 @@ void BenchSaving() {
             ++round;
             start = Now();
             ListProcesses();
-            WriteAll(files, entry);
+            WriteAll(files, entry, run == 0);
             baseline.push_back(Now() - start);
         }
         DestroyWindow(frmMap::hWnd());

@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -57,21 +56,9 @@ std::vector<std::string> ProfileSectionNames(const std::string &file) {
     });
 }
 
-std::vector<std::string> ProfileSectionLines(const std::string &section, const std::string &file) {
-    return ReadStringList([&](char *buffer, DWORD size) {
-        return GetPrivateProfileSectionA(section.c_str(), buffer, size, file.c_str());
-    });
-}
-
 bool WriteProfileValue(const std::string &section, const std::string &key, const std::string &value,
                        const std::string &file) {
     return WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), file.c_str()) != FALSE;
-}
-
-bool SameNameIgnoringCase(const std::string &a, const std::string &b) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 std::string TrimSpaces(const std::string &text) {

@@ -11,9 +11,6 @@ std::string ReadProfileValue(const std::string &section, const std::string &key,
 // Every section header of the file, keys or not, in file order; none for a missing file.
 std::vector<std::string> ProfileSectionNames(const std::string &file);
 
-// Every line of the section as the profile reader sees it ("key=value"), in file order; none
-// for a missing file or section.
-std::vector<std::string> ProfileSectionLines(const std::string &section, const std::string &file);
 
 // False when the platform could not write the file.
 bool WriteProfileValue(const std::string &section, const std::string &key, const std::string &value,
@@ -22,10 +19,6 @@ bool WriteProfileValue(const std::string &section, const std::string &key, const
 // Both stored coordinates pass through this one value, so a coordinate that fails to read
 // takes whatever the previous one left here.
 extern int32_t WindowPositionScratch;
-
-// Whether two names are the same letter for letter, with A to Z matching a to z. The game's
-// own comparison, unlike the user's locale: under Turkish rules "I" and "i" differ.
-bool SameNameIgnoringCase(const std::string &a, const std::string &b);
 
 // The text without the spaces (character 32 only) at its start and end.
 std::string TrimSpaces(const std::string &text);

@@ -1,5 +1,6 @@
 #include "MapTypeTable.h"
 
+#include "AsciiCase.h"
 #include "General.h"
 #include "mdlTesk.h"
 

@@ -1,28 +1,18 @@
 #include "ProfileSnapshot.h"
 
-#include "General.h"
+#include "AsciiCase.h"
 
 #include <algorithm>
-
-ProfileSnapshot TakeProfileSnapshot(const std::string &file) {
-    ProfileSnapshot snapshot;
-    for (std::string &name : ProfileSectionNames(file)) {
-        std::vector<std::string> lines = ProfileSectionLines(name, file);
-        snapshot.push_back({std::move(name), std::move(lines)});
-    }
-    return snapshot;
-}
 
 namespace {
 
 std::string Trimmed(const std::string &text) {
-    const auto first = text.find_first_not_of(" \t");
+    const auto first = text.find_first_not_of(" \t\r");
     if (first == std::string::npos)
         return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
 }
 
-// The reader may give a line as written or with the spaces around "=" taken out.
 std::string KeyOf(const std::string &line) {
     return Trimmed(line.substr(0, line.find('=')));
 }
@@ -50,25 +40,64 @@ bool HoldsKeys(const std::vector<std::string> &lines, const ProfileKeys &keys) {
     });
 }
 
+// Characters outside Latin-1 become "?" in both the old and the new text alike.
+std::string FromUtf16(const std::string &bytes) {
+    std::string text;
+    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+        text += bytes[i + 1] == 0 ? bytes[i] : '?';
+    return text;
+}
+
+std::string Normalized(const std::string &line) {
+    const auto equals = line.find('=');
+    if (equals == std::string::npos)
+        return line;
+    return Trimmed(line.substr(0, equals)) + "=" + Trimmed(line.substr(equals + 1));
+}
+
 } // namespace
+
+ProfileSnapshot ParseProfile(const std::string &bytes) {
+    const bool utf16 = bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE';
+    const std::string text = utf16 ? FromUtf16(bytes) : bytes;
+    ProfileSnapshot snapshot{{}};
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = Trimmed(text.substr(start, end - start));
+        start = end + 1;
+        if (line.empty())
+            continue;
+        const auto close = line.find(']');
+        if (line[0] == '[' && close != std::string::npos)
+            snapshot.push_back({Trimmed(line.substr(1, close - 1)), {}});
+        else
+            snapshot.back().lines.push_back(Normalized(line));
+    }
+    return snapshot;
+}
 
 bool OnlyKeysChanged(const ProfileSnapshot &before, const ProfileSnapshot &after, const std::string &section,
                      const ProfileKeys &keys) {
+    // The writer changes the first section of that name; a later one with the same name is
+    // left as it was.
     const auto isSection = [&](const ProfileSection &s) { return SameNameIgnoringCase(s.name, section); };
-    const bool added = std::none_of(before.begin(), before.end(), isSection);
+    const auto old = std::find_if(before.begin(), before.end(), isSection);
+    const auto index = static_cast<std::size_t>(old - before.begin());
+    const bool added = old == before.end();
     if (after.size() != before.size() + (added ? 1 : 0))
         return false;
     for (std::size_t i = 0; i < before.size(); ++i) {
         if (!SameNameIgnoringCase(before[i].name, after[i].name))
             return false;
-        if (!isSection(before[i]) && before[i].lines != after[i].lines)
+        if (i != index && before[i].lines != after[i].lines)
             return false;
     }
-    const auto written = std::find_if(after.begin(), after.end(), isSection);
-    if (written == after.end() || (added && written != after.end() - 1) || !HoldsKeys(written->lines, keys))
+    const ProfileSection &written = after[added ? after.size() - 1 : index];
+    if (!isSection(written) || !HoldsKeys(written.lines, keys))
         return false;
-    if (added)
-        return WithoutWrittenKeys(written->lines, keys).empty();
-    const auto old = std::find_if(before.begin(), before.end(), isSection);
-    return WithoutWrittenKeys(old->lines, keys) == WithoutWrittenKeys(written->lines, keys);
+    return WithoutWrittenKeys(written.lines, keys) ==
+           (added ? std::vector<std::string>{} : WithoutWrittenKeys(old->lines, keys));
 }

@@ -1,5 +1,6 @@
 #pragma once
-// A profile file's sections as the profile reader sees them, to check what a write changed.
+// A profile file's sections, read from its bytes as the profile functions read them, to check
+// what a write changed. Needs no Windows.
 #include <string>
 #include <utility>
 #include <vector>
@@ -7,13 +8,16 @@
 using ProfileKeys = std::vector<std::pair<std::string, std::string>>;
 
 struct ProfileSection {
-    std::string name;
-    std::vector<std::string> lines; // "key=value", as the reader gives them
+    std::string name; // empty for the lines before the first header
+    // Every line but blank ones, comments included, as "key=value" without the spaces that
+    // the profile writer may take out around the "=".
+    std::vector<std::string> lines;
 };
 using ProfileSnapshot = std::vector<ProfileSection>;
 
-// Every section of the file in file order; empty for a missing file.
-ProfileSnapshot TakeProfileSnapshot(const std::string &file);
+// The sections of a file's text in file order. A file that starts with a UTF-16 byte-order
+// mark, which the profile functions also read, is taken a character a byte.
+ProfileSnapshot ParseProfile(const std::string &bytes);
 
 // Whether `after` is `before` with `keys` holding their values in `section` (a section the
 // file lacked added after the others) and every other section, line and key as it was.

@@ -1,5 +1,6 @@
 #include "SafeSave.h"
 
+#include "AsciiCase.h"
 #include "General.h"
 #include "ProfileSnapshot.h"
 #include "Win32Handles.h"
@@ -67,9 +68,22 @@ bool PutInPlace(const std::string &pending, const std::string &target) {
 }
 
 std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    std::transform(text.begin(), text.end(), text.begin(), AsciiLower);
     return text;
+}
+
+// The whole file; false where it cannot be read.
+bool ReadBytes(const std::string &file, std::string &bytes) {
+    const FileHandle handle(CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER size;
+    if (!handle || !GetFileSizeEx(handle.get(), &size) || size.QuadPart > (256 << 20))
+        return false;
+    bytes.resize(static_cast<std::size_t>(size.QuadPart));
+    DWORD read = 0;
+    return bytes.empty() ||
+           (ReadFile(handle.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) &&
+            read == bytes.size());
 }
 
 // A copy made whole, checked by its size, or none at all.
@@ -77,6 +91,12 @@ bool CopyWhole(const std::string &from, const std::string &to) {
     ULONGLONG original = 0, copied = 0;
     return RetryBriefly([&] { return CopyFileA(from.c_str(), to.c_str(), FALSE) != FALSE; }) &&
            FileSize(from, original) && FileSize(to, copied) && original == copied;
+}
+
+bool WriteKeys(const std::string &file, const std::string &section, const ProfileKeys &keys) {
+    return std::all_of(keys.begin(), keys.end(), [&](const auto &pair) {
+        return RetryBriefly([&] { return WriteProfileValue(section, pair.first, pair.second, file); });
+    });
 }
 
 } // namespace
@@ -145,12 +165,12 @@ bool SaveProfileKeys(const std::string &file, const std::string &section, const 
     }
     // The profile writer cannot write a hidden copy; the attributes come back before the move.
     MakeWritable(pending);
-    const ProfileSnapshot before = TakeProfileSnapshot(pending);
-    const bool written = std::all_of(keys.begin(), keys.end(), [&](const auto &pair) {
-        return RetryBriefly([&] { return WriteProfileValue(section, pair.first, pair.second, pending); });
-    });
-    // The profile writer may report success for a file cut short by a full disk.
-    const bool saved = written && OnlyKeysChanged(before, TakeProfileSnapshot(pending), section, keys) &&
+    // The profile writer may report success for a file cut short by a full disk, so the copy
+    // is read back whole and compared with what it held before.
+    std::string before, after;
+    const bool saved = (!exists || ReadBytes(pending, before)) && WriteKeys(pending, section, keys) &&
+                       ReadBytes(pending, after) &&
+                       OnlyKeysChanged(ParseProfile(before), ParseProfile(after), section, keys) &&
                        FlushToDisk(pending) && (!exists || SetFileAttributesA(pending.c_str(), attributes)) &&
                        PutInPlace(pending, target);
     if (!saved)

@@ -55,10 +55,10 @@ TEST_F(RobustnessTest, BinaryGarbageConfiguration) {
     Open();
     EXPECT_LE(ListBox_GetCount(playList()), 32);
     SetPlayList({"CTF-Face.unr"});
-    ClickControl(cmdSave);
-    Click(optMapType(1));
-    Click(optMapType(0));
-    EXPECT_EQ(ListItems(playList()), Names{"CTF-Face.unr"});
+    // The profile writer rewrites bytes it cannot read as lines, so the check of the new
+    // version refuses it and the garbage stays as it was.
+    ExpectSaveReported();
+    EXPECT_EQ(game.ReadIni(), garbage);
 }
 
 TEST_F(RobustnessTest, TenMegabyteConfiguration) {
