@@ -195,15 +195,16 @@ std::vector<std::string> ReadAllSections(const std::string &file) {
 }
 
 void FinalPathOf(const std::string &file) {
-    HANDLE handle = CreateFileA(file.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, 0, nullptr);
+    HANDLE handle = CreateFileA(file.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
     char path[MAX_PATH + 8];
     GetFinalPathNameByHandleA(handle, path, sizeof path, FILE_NAME_NORMALIZED);
     CloseHandle(handle);
 }
 
 void Flush(const std::string &file) {
-    HANDLE handle = CreateFileA(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE handle =
+        CreateFileA(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     FlushFileBuffers(handle);
     CloseHandle(handle);
 }
@@ -211,12 +212,14 @@ void Flush(const std::string &file) {
 // The baseline's save: where the 64-bit file is there, its list read to compare; a copy of
 // each file the first time; then into a fresh copy of each file the 32 writes, every section
 // read before and after them, and the copy flushed and renamed over the file.
-void WriteAll(const std::vector<std::string> &files, const std::function<std::string(int)> &entry, bool first) {
+void WriteAll(const std::vector<std::string> &files, const std::function<std::string(int)> &entry,
+              bool first) {
     if (files.size() > 1) {
         char value[255];
         for (int i = 0; i < 32; ++i) {
             const std::string key = "Maps[" + std::to_string(i) + "]";
-            GetPrivateProfileStringA("BotPack.CTFMapList", key.c_str(), "", value, sizeof value, files[1].c_str());
+            GetPrivateProfileStringA("BotPack.CTFMapList", key.c_str(), "", value, sizeof value,
+                                     files[1].c_str());
         }
     }
     for (const std::string &file : files) {

@@ -11,7 +11,6 @@ std::string ReadProfileValue(const std::string &section, const std::string &key,
 // Every section header of the file, keys or not, in file order; none for a missing file.
 std::vector<std::string> ProfileSectionNames(const std::string &file);
 
-
 // False when the platform could not write the file.
 bool WriteProfileValue(const std::string &section, const std::string &key, const std::string &value,
                        const std::string &file);

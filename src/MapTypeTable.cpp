@@ -21,8 +21,9 @@ std::string ConfigFilePath64() {
 const char *PlayListSection(const MapType &row, const std::string &file) {
     const std::vector<std::string> sections = ProfileSectionNames(file);
     const auto has = [&](const char *name) {
-        return std::any_of(sections.begin(), sections.end(),
-                           [name](const std::string &section) { return SameNameIgnoringCase(section, name); });
+        return std::any_of(sections.begin(), sections.end(), [name](const std::string &section) {
+            return SameNameIgnoringCase(section, name);
+        });
     };
     return !has(row.gameSectionRead) && has(row.sectionRead) ? row.sectionRead : row.gameSectionRead;
 }

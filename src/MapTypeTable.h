@@ -19,7 +19,8 @@ struct MapType {
 };
 
 inline constexpr std::array<MapType, 4> MapTypeTable{{
-    {"Capture The Flag", "Botpack.CTFMapList", "Botpack.CTFMapList", "BotPack.CTFMapList", "\\maps\\ctf*.unr"},
+    {"Capture The Flag", "Botpack.CTFMapList", "Botpack.CTFMapList", "BotPack.CTFMapList",
+     "\\maps\\ctf*.unr"},
     {"Death Match", "Botpack.TDMVarnock", "Botpack.TDMMapList", "BotPack.TDMMapList", "\\maps\\dm*.unr"},
     {"Domination", "Botpack.DOMVarnock", "Botpack.DOMMapList", "BotPack.DOMMapList", "\\maps\\dom*.unr"},
     {"Assault", "Botpack.ASVarnock", "Botpack.ASMapList", "BotPack.ASMapList", "\\maps\\AS*.unr"},

@@ -19,11 +19,13 @@ std::string KeyOf(const std::string &line) {
 
 bool IsWritten(const std::string &line, const ProfileKeys &keys) {
     const std::string key = KeyOf(line);
-    return std::any_of(keys.begin(), keys.end(), [&](const auto &pair) { return SameNameIgnoringCase(pair.first, key); });
+    return std::any_of(keys.begin(), keys.end(),
+                       [&](const auto &pair) { return SameNameIgnoringCase(pair.first, key); });
 }
 
 std::vector<std::string> WithoutWrittenKeys(std::vector<std::string> lines, const ProfileKeys &keys) {
-    lines.erase(std::remove_if(lines.begin(), lines.end(), [&](const std::string &line) { return IsWritten(line, keys); }),
+    lines.erase(std::remove_if(lines.begin(), lines.end(),
+                               [&](const std::string &line) { return IsWritten(line, keys); }),
                 lines.end());
     return lines;
 }
@@ -31,8 +33,9 @@ std::vector<std::string> WithoutWrittenKeys(std::vector<std::string> lines, cons
 // The reader, like the game, takes the first of two lines with the same key.
 bool HoldsKeys(const std::vector<std::string> &lines, const ProfileKeys &keys) {
     return std::all_of(keys.begin(), keys.end(), [&](const auto &pair) {
-        const auto line = std::find_if(lines.begin(), lines.end(),
-                                       [&](const std::string &text) { return SameNameIgnoringCase(KeyOf(text), pair.first); });
+        const auto line = std::find_if(lines.begin(), lines.end(), [&](const std::string &text) {
+            return SameNameIgnoringCase(KeyOf(text), pair.first);
+        });
         if (line == lines.end())
             return false;
         const auto equals = line->find('=');

@@ -6,6 +6,7 @@
 #include "Win32Handles.h"
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 
 std::string BackupPath(const std::string &file) {
@@ -62,8 +63,8 @@ void Discard(const std::string &file) {
 // name on no file at all.
 bool PutInPlace(const std::string &pending, const std::string &target) {
     return RetryBriefly([&] {
-        return MoveFileExA(pending.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) !=
-               FALSE;
+        return MoveFileExA(pending.c_str(), target.c_str(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
     });
 }
 
@@ -102,8 +103,9 @@ bool WriteKeys(const std::string &file, const std::string &section, const Profil
 } // namespace
 
 std::string FinalPath(const std::string &file) {
-    const FileHandle handle(CreateFileA(file.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const FileHandle handle(CreateFileA(file.c_str(), 0,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!handle)
         return file;
     std::string path(MAX_PATH + 8, '\0');
@@ -111,7 +113,8 @@ std::string FinalPath(const std::string &file) {
                                               FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     if (n == 0 || n >= path.size())
         return file;
-    path.resize(n);
+    // Vista's ANSI form counts the terminating null in its answer.
+    path.resize(std::strlen(path.c_str()));
     // The answer comes in the long form, which not every ANSI call takes: \\?\C:\... for a
     // drive, \\?\UNC\server\share\... for a share.
     constexpr char Long[] = "\\\\?\\", LongUnc[] = "\\\\?\\UNC\\";
@@ -129,8 +132,8 @@ Backup MakeBackup(const std::string &file) {
     const std::string key = Lower(source);
     const std::string backup = BackupPath(file);
     ULONGLONG size = 0;
-    if (BackedUp.count(key) != 0 ||
-        (FileSize(source, size) && size == 0 && GetFileAttributesA(backup.c_str()) != INVALID_FILE_ATTRIBUTES)) {
+    if (BackedUp.count(key) != 0 || (FileSize(source, size) && size == 0 &&
+                                     GetFileAttributesA(backup.c_str()) != INVALID_FILE_ATTRIBUTES)) {
         BackedUp.insert(key);
         return Backup::Kept;
     }
@@ -180,9 +183,9 @@ bool SaveProfileKeys(const std::string &file, const std::string &section, const 
 
 bool ReadableNow(const std::string &file) {
     const bool opened = RetryBriefly([&] {
-        return static_cast<bool>(FileHandle(CreateFileA(file.c_str(), GENERIC_READ,
-                                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
+        return static_cast<bool>(FileHandle(
+            CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
     });
     // A missing file or a path that names none reads as empty, as it always has.
     return opened || !PassingFailure();

@@ -37,9 +37,10 @@ void optMapType_Click(int16_t Index) {
     RefreshPlayListCount();
     SetWindowTextA(lblMapCount(0), std::to_string(ListBoxCount(installed)).c_str());
     if (PlayListUnread) {
-        const std::string message = "Unable to read " + ConfigFilePath() + ", which another program may be using.\n\n" +
-                                    "The play list is shown empty, and Save will not write it until it has been read. "
-                                    "Choose the map type again to read it.";
+        const std::string message =
+            "Unable to read " + ConfigFilePath() + ", which another program may be using.\n\n" +
+            "The play list is shown empty, and Save will not write it until it has been read. "
+            "Choose the map type again to read it.";
         MessageBoxA(hWnd(), message.c_str(), AppTitle, MB_OK | MB_ICONERROR);
     }
 }

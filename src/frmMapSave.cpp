@@ -7,6 +7,7 @@
 #include "SafeSave.h"
 #include "mdlTesk.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace frmMap {
@@ -52,11 +53,13 @@ std::vector<std::string> SaveTargets() {
             files.push_back(file64);
         return files;
     }
-    const std::string question = file64 + " holds another " + CurrentRow().caption + " play list than " +
-                                 files[0] + ", which is the one shown." +
-                                 "\n\nSave this play list into both files?\n\nYes saves into both, No saves only into " +
-                                 files[0] + ", Cancel saves nothing.";
-    switch (MessageBoxA(hWnd(), question.c_str(), AppTitle, MB_YESNOCANCEL | MB_ICONWARNING | MB_DEFBUTTON3)) {
+    const std::string question =
+        file64 + " holds another " + CurrentRow().caption + " play list than " + files[0] +
+        ", which is the one shown." +
+        "\n\nSave this play list into both files?\n\nYes saves into both, No saves only into " + files[0] +
+        ", Cancel saves nothing.";
+    switch (
+        MessageBoxA(hWnd(), question.c_str(), AppTitle, MB_YESNOCANCEL | MB_ICONWARNING | MB_DEFBUTTON3)) {
     case IDYES:
         files.push_back(file64);
         return files;
@@ -103,12 +106,13 @@ void cmdSave_Click() {
         return;
     const std::vector<std::string> files = SaveTargets();
     // Every copy is made before the first write, so a save that cannot keep one writes nothing.
-    for (const std::string &file : files) {
-        if (MakeBackup(file) == Backup::Failed) {
-            ShowError("Unable to copy " + file + " to " + BackupPath(file) +
-                      " before saving, so the play list was not saved.");
-            return;
-        }
+    const auto uncopied = std::find_if(files.begin(), files.end(), [](const std::string &file) {
+        return MakeBackup(file) == Backup::Failed;
+    });
+    if (uncopied != files.end()) {
+        ShowError("Unable to copy " + *uncopied + " to " + BackupPath(*uncopied) +
+                  " before saving, so the play list was not saved.");
+        return;
     }
     const ProfileKeys keys = PlayListKeys(ListBoxEntries(lstMaps(1)));
     for (std::size_t i = 0; i < files.size(); ++i) {

@@ -228,8 +228,8 @@ TEST_F(DragDropTest, ADragThatLosesTheActivationIsCancelled) {
     HWND other = nullptr;
     MouseDrag(EntryPoint(3), EntryPoint(0), [&] {
         ASSERT_TRUE(Dragging);
-        other = CreateWindowExA(0, "STATIC", "Another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 1500, 1000, 200,
-                                100, nullptr, nullptr, nullptr, nullptr);
+        other = CreateWindowExA(0, "STATIC", "Another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 1500, 1000,
+                                200, 100, nullptr, nullptr, nullptr, nullptr);
         SetForegroundWindow(other);
         PumpMessages(50);
         EXPECT_FALSE(Dragging);

@@ -169,10 +169,17 @@ TEST_F(GameSectionsTest, TheSixtyFourBitConfigurationGetsTheListWhereItHeldTheSa
         int answer; // 0: no question expected
         bool saved32, saved64;
     } cases[] = {
-        {"the same list, in the game's section", std::string(Surroundings) + "[Botpack.TDMmaplist]\r\nMaps[0]=DM-Old.unr\r\nMapNum=5\r\n", 0, true, true},
-        {"another list: Yes", std::string(Surroundings) + "[Botpack.TDMmaplist]\r\nMaps[0]=DM-Other.unr\r\nMapNum=5\r\n", IDYES, true, true},
-        {"another list: No", std::string(Surroundings) + "[Botpack.TDMmaplist]\r\nMaps[0]=DM-Other.unr\r\n", IDNO, true, false},
-        {"another list: Cancel", std::string(Surroundings) + "[Botpack.TDMmaplist]\r\nMaps[0]=DM-Other.unr\r\n", IDCANCEL, false, false},
+        {"the same list, in the game's section",
+         std::string(Surroundings) + "[Botpack.TDMmaplist]\r\nMaps[0]=DM-Old.unr\r\nMapNum=5\r\n", 0, true,
+         true},
+        {"another list: Yes",
+         std::string(Surroundings) + "[Botpack.TDMmaplist]\r\nMaps[0]=DM-Other.unr\r\nMapNum=5\r\n", IDYES,
+         true, true},
+        {"another list: No", std::string(Surroundings) + "[Botpack.TDMmaplist]\r\nMaps[0]=DM-Other.unr\r\n",
+         IDNO, true, false},
+        {"another list: Cancel",
+         std::string(Surroundings) + "[Botpack.TDMmaplist]\r\nMaps[0]=DM-Other.unr\r\n", IDCANCEL, false,
+         false},
         {"no list at all", Surroundings, IDNO, true, false},
     };
     const Names list{"DM-A.unr", "DM-B.unr"};
@@ -191,11 +198,11 @@ TEST_F(GameSectionsTest, TheSixtyFourBitConfigurationGetsTheListWhereItHeldTheSa
             const auto boxes = watcher.Seen();
             ASSERT_EQ(boxes.size(), c.answer ? 1u : 0u);
             if (c.answer) {
-                EXPECT_EQ(boxes[0].text, game.ini64Path() + " holds another Death Match play list than " +
-                                             game.iniPath() +
-                                             ", which is the one shown.\n\nSave this play list into both files?"
-                                             "\n\nYes saves into both, No saves only into " +
-                                             game.iniPath() + ", Cancel saves nothing.");
+                EXPECT_EQ(boxes[0].text,
+                          game.ini64Path() + " holds another Death Match play list than " + game.iniPath() +
+                              ", which is the one shown.\n\nSave this play list into both files?"
+                              "\n\nYes saves into both, No saves only into " +
+                              game.iniPath() + ", Cancel saves nothing.");
                 EXPECT_EQ(boxes[0].buttons, (Names{"&Yes", "&No", "Cancel"}));
             }
         }

@@ -28,7 +28,8 @@ std::string LargeIni() {
                        "[Botpack.CTFMapList]\r\nMaps[0]=CTF-Old0.unr\r\nMaps[1]=CTF-Old1.unr\r\nMapNum=1\r\n";
     const std::string last = "[Last.Section]\r\nLastKey=LastValue\r\n";
     for (int i = 0; text.size() + last.size() < Size - 100; ++i)
-        text += "[Pad.Section" + std::to_string(i) + "]\r\nPaths=../Maps/*.unr\r\nKey=" + std::string(40, 'v') + "\r\n";
+        text += "[Pad.Section" + std::to_string(i) +
+                "]\r\nPaths=../Maps/*.unr\r\nKey=" + std::string(40, 'v') + "\r\n";
     text += "[Fill]\r\nKey=" + std::string(Size - text.size() - last.size() - 15, 'f') + "\r\n";
     return text + last;
 }
@@ -59,11 +60,13 @@ class SafeSaveTest : public MainWindowTest {};
 // CI runs.
 class SmallDisk {
   public:
-    explicit SmallDisk(int kilobytes) : dir_("Z:\\tmp\\varnock-disk-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount())) {
+    explicit SmallDisk(int kilobytes)
+        : dir_("Z:\\tmp\\varnock-disk-" + std::to_string(GetCurrentProcessId()) + "-" +
+               std::to_string(GetTickCount())) {
         CreateDirectoryA(dir_.c_str(), nullptr);
         unix_ = UnixPath(dir_);
-        mounted_ = StartUnixProgram("/bin/mount -t tmpfs -o size=" + std::to_string(kilobytes) + "k tmpfs \"" +
-                                    unix_ + "\"") &&
+        mounted_ = StartUnixProgram("/bin/mount -t tmpfs -o size=" + std::to_string(kilobytes) +
+                                    "k tmpfs \"" + unix_ + "\"") &&
                    WaitUntil([&] { return TotalBytes() == static_cast<ULONGLONG>(kilobytes) * 1024; }, 5000);
     }
     ~SmallDisk() {
@@ -192,9 +195,12 @@ TEST_F(SafeSaveTest, ASaveStoppedAtAnyStepLeavesTheOldOrTheWholeNewFileAndTheNex
         SendMessageA(GetDlgItem(window, cmdAddOne), BM_CLICK, 0, 0);
         SendMessageA(GetDlgItem(window, cmdSave), BM_CLICK, 0, 0);
         EXPECT_TRUE(watcher.Seen().empty());
-        const Names saved = afterStop == LargeIni() ? list : Names{"CTF-Old0.unr", "CTF-Old1.unr", "CTF-New.unr", "CTF-New.unr"};
+        const Names saved = afterStop == LargeIni()
+                                ? list
+                                : Names{"CTF-Old0.unr", "CTF-Old1.unr", "CTF-New.unr", "CTF-New.unr"};
         EXPECT_TRUE(SavedWhole(ReadFile(ini), LargeIni(), Section, saved));
-        EXPECT_EQ(ParseIni(ReadFile(Backup(ini))), ParseIni(afterStop)) << "the copy holds the file as this run found it";
+        EXPECT_EQ(ParseIni(ReadFile(Backup(ini))), ParseIni(afterStop))
+            << "the copy holds the file as this run found it";
         EXPECT_FALSE(Exists(Pending(ini)));
         SendMessageA(window, WM_CLOSE, 0, 0);
         EXPECT_TRUE(next.WaitForExit(10000));
@@ -262,10 +268,11 @@ TEST_F(SafeSaveTest, AFileHeldWhileAMapTypeIsChosenIsReadAfterTheLockOrNotSavedO
             Click(optMapType(2));
             const auto boxes = watcher.WaitFor(1);
             ASSERT_EQ(boxes.size(), 1u);
-            EXPECT_EQ(boxes[0].text, "Unable to read " + ini +
-                                         ", which another program may be using.\n\nThe play list is shown empty, "
-                                         "and Save will not write it until it has been read. Choose the map type "
-                                         "again to read it.");
+            EXPECT_EQ(boxes[0].text,
+                      "Unable to read " + ini +
+                          ", which another program may be using.\n\nThe play list is shown empty, "
+                          "and Save will not write it until it has been read. Choose the map type "
+                          "again to read it.");
         }
         EXPECT_TRUE(ListItems(playList()).empty());
         CloseHandle(lock);
@@ -294,8 +301,8 @@ TEST_F(SafeSaveTest, ASymbolicLinkStaysALinkAndTheFileItLeadsToGetsTheList) {
     const std::string unixTarget = UnixPath(target), unixLink = UnixPath(link);
     ASSERT_FALSE(unixTarget.empty());
     const auto leadsTo = [](const std::string &path) {
-        HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, 0, nullptr);
+        HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, 0, nullptr);
         char final[MAX_PATH + 8] = "";
         GetFinalPathNameByHandleA(file, final, sizeof final, FILE_NAME_NORMALIZED);
         CloseHandle(file);
@@ -305,7 +312,8 @@ TEST_F(SafeSaveTest, ASymbolicLinkStaysALinkAndTheFileItLeadsToGetsTheList) {
         const std::string path = leadsTo(link);
         return path.size() > 10 && path.substr(path.size() - 10) == "shared.ini";
     };
-    ASSERT_TRUE(StartUnixProgram("/bin/ln -s \"" + unixTarget + "\" \"" + unixLink + "\"") && WaitUntil(isLink, 5000))
+    ASSERT_TRUE(StartUnixProgram("/bin/ln -s \"" + unixTarget + "\" \"" + unixLink + "\"") &&
+                WaitUntil(isLink, 5000))
         << "the test made a real link";
     const std::string before = leadsTo(link);
     Open();

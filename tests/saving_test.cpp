@@ -177,8 +177,8 @@ TEST_F(SavingTest, FailedWriteIsReportedAndStopsTheSave) {
     {
         SCOPED_TRACE("no system folder: no file, so no copy either");
         RemoveTree(game.folder() + "\\system");
-        EXPECT_EQ(SaveAndExpectOneBox(control(cmdSave)).text, "Unable to save the play list to " + game.iniPath() +
-                                                                  ".\n\n" + game.iniPath() +
+        EXPECT_EQ(SaveAndExpectOneBox(control(cmdSave)).text, "Unable to save the play list to " +
+                                                                  game.iniPath() + ".\n\n" + game.iniPath() +
                                                                   " was not saved and is unchanged.");
         EXPECT_EQ(GetFileAttributesA((game.folder() + "\\system").c_str()), INVALID_FILE_ATTRIBUTES);
         EXPECT_EQ(ListItems(playList()), Names{"CTF-New.unr"});
@@ -234,7 +234,9 @@ TEST_F(SavingTest, AHiddenFileStaysHiddenAndAReadOnlyFileIsLeftAlone) {
                 EXPECT_EQ(game.ReadIni(), RealisticIni);
             EXPECT_EQ(GetFileAttributesA(game.iniPath().c_str()), attributes);
         }
-        EXPECT_EQ(GetFileAttributesA(BackupOf(game).c_str()) & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN), 0u);
+        EXPECT_EQ(GetFileAttributesA(BackupOf(game).c_str()) &
+                      (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN),
+                  0u);
         DestroyWindow(main());
         PumpMessages();
         SetFileAttributesA(game.iniPath().c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -275,8 +277,8 @@ TEST_F(SavingTest, AFileThatStaysLockedReportsTheFailureAndKeepsItsCopy) {
     SetPlayList({"CTF-A.unr"});
     {
         LockedFile lock(game.iniPath(), FILE_SHARE_READ);
-        EXPECT_EQ(SaveAndExpectOneBox(control(cmdSave)).text, "Unable to save the play list to " + game.iniPath() +
-                                                                  ".\n\n" + game.iniPath() +
+        EXPECT_EQ(SaveAndExpectOneBox(control(cmdSave)).text, "Unable to save the play list to " +
+                                                                  game.iniPath() + ".\n\n" + game.iniPath() +
                                                                   " was not saved and is unchanged.");
     }
     EXPECT_EQ(game.ReadIni(), RealisticIni);

@@ -65,10 +65,11 @@ void WriteFile(const std::string &path, const std::string &content) {
 }
 
 std::string UnixPath(const std::string &path) {
-    using ToUnix = char *(CDECL *)(const WCHAR *);
+    using ToUnixFunction = char *CDECL(const WCHAR *);
+    using ToUnix = ToUnixFunction *;
     // Through void *, since the export's real type is not FARPROC's.
-    const auto toUnix = reinterpret_cast<ToUnix>(
-        reinterpret_cast<void *>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    const auto toUnix = reinterpret_cast<ToUnix>(reinterpret_cast<void *>(
+        GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
     if (!toUnix)
         return {};
     std::wstring wide(path.size() + 1, L'\0');
