@@ -1,27 +1,26 @@
 #include "General.h"
 
+#include "AsciiCase.h"
+
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <set>
 
 int32_t WindowPositionScratch = 0;
 
 namespace {
-constexpr DWORD ReadBufferSize = 255;
-}
 
-std::string ReadProfileValue(const std::string &section, const std::string &key, const std::string &file) {
-    std::string buffer(ReadBufferSize, ' ');
-    const DWORD n = GetPrivateProfileStringA(section.c_str(), key.c_str(), "", buffer.data(), ReadBufferSize,
-                                             file.c_str());
-    buffer.resize(n);
-    return buffer;
+std::string TrimBlanks(const std::string &text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
-
-namespace {
 
 // `read` fills a buffer with NUL-ended strings and answers as the profile functions do: the
 // buffer's size less two when the strings do not fit. A configuration file may run to a
@@ -54,6 +53,38 @@ std::vector<std::string> ProfileSectionNames(const std::string &file) {
     return ReadStringList([&](char *buffer, DWORD size) {
         return GetPrivateProfileStringA(nullptr, nullptr, "", buffer, size, file.c_str());
     });
+}
+
+std::vector<std::pair<std::string, std::string>> ReadProfileSection(const std::string &section,
+                                                                    const std::string &file) {
+    const auto lines = ReadStringList([&](char *buffer, DWORD size) {
+        return GetPrivateProfileSectionA(section.c_str(), buffer, size, file.c_str());
+    });
+    std::vector<std::pair<std::string, std::string>> keys;
+    std::set<std::string> seen;
+    for (const std::string &line : lines) {
+        const auto equals = line.find('=');
+        if (equals == std::string::npos)
+            continue;
+        std::string key = TrimBlanks(line.substr(0, equals)), value = TrimBlanks(line.substr(equals + 1));
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+            value.back() == value.front())
+            value = value.substr(1, value.size() - 2);
+        std::string lower = key;
+        std::transform(lower.begin(), lower.end(), lower.begin(), AsciiLower);
+        if (seen.insert(lower).second)
+            keys.emplace_back(std::move(key), std::move(value));
+    }
+    return keys;
+}
+
+bool WriteProfileSection(const std::string &section, const std::vector<std::string> &lines,
+                         const std::string &file) {
+    std::string text;
+    for (const std::string &line : lines)
+        text += line + '\0';
+    text += '\0';
+    return WritePrivateProfileSectionA(section.c_str(), text.c_str(), file.c_str()) != FALSE;
 }
 
 bool WriteProfileValue(const std::string &section, const std::string &key, const std::string &value,

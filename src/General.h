@@ -2,14 +2,22 @@
 // The private-profile (INI) access of the play lists, and the scratch value of the window-position restore.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
-
-// Read through a 255-character buffer, so a value is seen up to its first 254 characters;
-// a missing file, section or key reads as empty text.
-std::string ReadProfileValue(const std::string &section, const std::string &key, const std::string &file);
 
 // Every section header of the file, keys or not, in file order; none for a missing file.
 std::vector<std::string> ProfileSectionNames(const std::string &file);
+
+// Every key of the section with its value as a read of that key gives it: the first line of
+// the key, without the spaces around the value or one pair of quotes enclosing it. In file
+// order; none for a missing file or section. One read, however long the section.
+std::vector<std::pair<std::string, std::string>> ReadProfileSection(const std::string &section,
+                                                                    const std::string &file);
+
+// Replaces every line of the section with `lines` ("key=value" each), in one write; creates the
+// section where the file has none. False when the platform could not write the file.
+bool WriteProfileSection(const std::string &section, const std::vector<std::string> &lines,
+                         const std::string &file);
 
 // False when the platform could not write the file.
 bool WriteProfileValue(const std::string &section, const std::string &key, const std::string &value,

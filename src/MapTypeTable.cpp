@@ -5,6 +5,7 @@
 #include "mdlTesk.h"
 
 #include <algorithm>
+#include <map>
 
 std::string MapKey(int index) {
     return "Maps[" + std::to_string(index) + "]";
@@ -28,14 +29,56 @@ const char *PlayListSection(const MapType &row, const std::string &file) {
     return !has(row.gameSectionRead) && has(row.sectionRead) ? row.sectionRead : row.gameSectionRead;
 }
 
+namespace {
+
+// The Maps[n] keys of the section by n; a key beyond the longest list counts for nothing, since
+// the game reads none of them.
+std::map<int, std::string> MapValues(const std::string &section, const std::string &file) {
+    constexpr char Prefix[] = "maps[";
+    constexpr std::size_t PrefixLength = sizeof Prefix - 1;
+    std::map<int, std::string> values;
+    for (auto &[key, value] : ReadProfileSection(section, file)) {
+        if (key.size() < PrefixLength + 2 || key.back() != ']' ||
+            !SameNameIgnoringCase(key.substr(0, PrefixLength), Prefix))
+            continue;
+        const std::string digits = key.substr(PrefixLength, key.size() - PrefixLength - 1);
+        if (digits.size() > 4 || digits.find_first_not_of("0123456789") != std::string::npos ||
+            std::stoi(digits) >= LongCapacity)
+            continue;
+        values.emplace(std::stoi(digits), std::move(value));
+    }
+    return values;
+}
+
+int Slots(const std::map<int, std::string> &values) {
+    return values.empty() ? 0 : values.rbegin()->first + 1;
+}
+
+int Capacity(const std::map<int, std::string> &values) {
+    return Slots(values) > ClassicCapacity ? LongCapacity : ClassicCapacity;
+}
+
+} // namespace
+
+int MapSlots(const std::string &section, const std::string &file) {
+    return Slots(MapValues(section, file));
+}
+
+int PlayListCapacity(const MapType &row, const std::string &file) {
+    return Capacity(MapValues(PlayListSection(row, file), file));
+}
+
 std::vector<std::string> ReadPlayList(const MapType &row, const std::string &file) {
-    const char *section = PlayListSection(row, file);
+    const auto values = MapValues(PlayListSection(row, file), file);
+    // A value is seen up to its first 254 characters, as through the 255-character buffer the
+    // list was always read with.
+    constexpr std::size_t Longest = 254;
     std::vector<std::string> entries;
-    for (int i = 0; i < MaxPlayListEntries; ++i) {
-        std::string value = ReadProfileValue(section, MapKey(i), file);
-        if (value.empty())
+    for (int i = 0; i < Capacity(values); ++i) {
+        const auto value = values.find(i);
+        if (value == values.end() || value->second.empty())
             break;
-        entries.push_back(std::move(value));
+        entries.push_back(value->second.substr(0, Longest));
     }
     return entries;
 }

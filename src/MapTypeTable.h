@@ -26,8 +26,10 @@ inline constexpr std::array<MapType, 4> MapTypeTable{{
     {"Assault", "Botpack.ASVarnock", "Botpack.ASMapList", "BotPack.ASMapList", "\\maps\\AS*.unr"},
 }};
 
-// The game reads at most the keys Maps[0] to Maps[31].
-inline constexpr int MaxPlayListEntries = 32;
+// The game reads at most the keys Maps[0] to Maps[31]; its current patches (469c on) read up
+// to Maps[4095], and write every one of those slots.
+inline constexpr int ClassicCapacity = 32;
+inline constexpr int LongCapacity = 4096;
 
 // "Maps[" index "]", without leading zeros.
 std::string MapKey(int index);
@@ -43,5 +45,13 @@ std::string ConfigFilePath64();
 // as it is now. Save always writes the game's own.
 const char *PlayListSection(const MapType &row, const std::string &file);
 
-// The entries of `row`'s play list in `file`: Maps[0], Maps[1] ... up to the first empty one.
+// One more than the highest n of a key Maps[n] in `section` of `file`; 0 for none.
+int MapSlots(const std::string &section, const std::string &file);
+
+// How many entries `row`'s play list may hold in `file`: the longer lists where the section it
+// loads from has a key Maps[n] with n of 32 or more, as only a game with them writes; else 32.
+int PlayListCapacity(const MapType &row, const std::string &file);
+
+// The entries of `row`'s play list in `file`: Maps[0], Maps[1] ... up to the first empty one,
+// and at most the capacity.
 std::vector<std::string> ReadPlayList(const MapType &row, const std::string &file);

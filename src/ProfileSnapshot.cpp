@@ -3,6 +3,10 @@
 #include "AsciiCase.h"
 
 #include <algorithm>
+#include <iterator>
+#include <map>
+#include <numeric>
+#include <set>
 
 namespace {
 
@@ -13,34 +17,46 @@ std::string Trimmed(const std::string &text) {
     return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
 }
 
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), AsciiLower);
+    return text;
+}
+
 std::string KeyOf(const std::string &line) {
     return Trimmed(line.substr(0, line.find('=')));
 }
 
-bool IsWritten(const std::string &line, const ProfileKeys &keys) {
-    const std::string key = KeyOf(line);
-    return std::any_of(keys.begin(), keys.end(),
-                       [&](const auto &pair) { return SameNameIgnoringCase(pair.first, key); });
+std::set<std::string> LowerKeys(const ProfileKeys &keys) {
+    std::set<std::string> names;
+    for (const auto &pair : keys)
+        names.insert(Lower(pair.first));
+    return names;
 }
 
-std::vector<std::string> WithoutWrittenKeys(std::vector<std::string> lines, const ProfileKeys &keys) {
-    lines.erase(std::remove_if(lines.begin(), lines.end(),
-                               [&](const std::string &line) { return IsWritten(line, keys); }),
-                lines.end());
+std::vector<std::string> WithoutWrittenKeys(std::vector<std::string> lines,
+                                            const std::set<std::string> &written) {
+    lines.erase(
+        std::remove_if(lines.begin(), lines.end(),
+                       [&](const std::string &line) { return written.count(Lower(KeyOf(line))) != 0; }),
+        lines.end());
     return lines;
 }
 
-// The reader, like the game, takes the first of two lines with the same key.
-bool HoldsKeys(const std::vector<std::string> &lines, const ProfileKeys &keys) {
-    return std::all_of(keys.begin(), keys.end(), [&](const auto &pair) {
-        const auto line = std::find_if(lines.begin(), lines.end(), [&](const std::string &text) {
-            return SameNameIgnoringCase(KeyOf(text), pair.first);
-        });
-        if (line == lines.end())
-            return false;
-        const auto equals = line->find('=');
-        return equals != std::string::npos && Trimmed(line->substr(equals + 1)) == Trimmed(pair.second);
-    });
+// Each key's value by the first line of the key, as the reader and the game take it.
+std::map<std::string, std::string> FirstValues(const std::vector<std::string> &lines) {
+    std::map<std::string, std::string> values;
+    for (const std::string &line : lines) {
+        const auto equals = line.find('=');
+        if (equals != std::string::npos)
+            values.emplace(Lower(KeyOf(line)), Trimmed(line.substr(equals + 1)));
+    }
+    return values;
+}
+
+bool Holds(const std::map<std::string, std::string> &values,
+           const std::pair<std::string, std::string> &pair) {
+    const auto value = values.find(Lower(pair.first));
+    return value != values.end() && value->second == Trimmed(pair.second);
 }
 
 // Characters outside Latin-1 become "?" in both the old and the new text alike.
@@ -82,6 +98,47 @@ ProfileSnapshot ParseProfile(const std::string &bytes) {
     return snapshot;
 }
 
+ProfileKeys ChangedKeys(const ProfileSnapshot &snapshot, const std::string &section,
+                        const ProfileKeys &keys) {
+    const auto found = std::find_if(snapshot.begin(), snapshot.end(), [&](const ProfileSection &s) {
+        return SameNameIgnoringCase(s.name, section);
+    });
+    const auto values =
+        found == snapshot.end() ? std::map<std::string, std::string>{} : FirstValues(found->lines);
+    ProfileKeys changed;
+    std::copy_if(keys.begin(), keys.end(), std::back_inserter(changed),
+                 [&](const auto &pair) { return !Holds(values, pair); });
+    return changed;
+}
+
+bool SectionWithKeys(const ProfileSnapshot &snapshot, const std::string &section, const ProfileKeys &keys,
+                     std::vector<std::string> &lines) {
+    const auto isSection = [&](const ProfileSection &s) { return SameNameIgnoringCase(s.name, section); };
+    if (std::count_if(snapshot.begin(), snapshot.end(), isSection) > 1)
+        return false;
+    const auto found = std::find_if(snapshot.begin(), snapshot.end(), isSection);
+    lines = found == snapshot.end() ? std::vector<std::string>{} : found->lines;
+    std::map<std::string, std::size_t> firstLine;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].front() == ';' || lines[i].find('=') == std::string::npos)
+            return false;
+        firstLine.emplace(Lower(KeyOf(lines[i])), i);
+    }
+    for (const auto &[key, value] : keys) {
+        const auto line = firstLine.find(Lower(key));
+        if (line == firstLine.end())
+            lines.push_back(key + "=" + value);
+        else
+            lines[line->second] = KeyOf(lines[line->second]) + "=" + value;
+    }
+    constexpr std::size_t Limit = 65535;
+    // Each line ends with a null, and the text with one more.
+    const std::size_t size =
+        std::accumulate(lines.begin(), lines.end(), std::size_t{1},
+                        [](std::size_t total, const std::string &line) { return total + line.size() + 1; });
+    return size <= Limit;
+}
+
 bool OnlyKeysChanged(const ProfileSnapshot &before, const ProfileSnapshot &after, const std::string &section,
                      const ProfileKeys &keys) {
     // The writer changes the first section of that name; a later one with the same name is
@@ -99,8 +156,11 @@ bool OnlyKeysChanged(const ProfileSnapshot &before, const ProfileSnapshot &after
             return false;
     }
     const ProfileSection &written = after[added ? after.size() - 1 : index];
-    if (!isSection(written) || !HoldsKeys(written.lines, keys))
+    const auto values = FirstValues(written.lines);
+    if (!isSection(written) ||
+        !std::all_of(keys.begin(), keys.end(), [&](const auto &pair) { return Holds(values, pair); }))
         return false;
-    return WithoutWrittenKeys(written.lines, keys) ==
-           (added ? std::vector<std::string>{} : WithoutWrittenKeys(old->lines, keys));
+    const std::set<std::string> names = LowerKeys(keys);
+    return WithoutWrittenKeys(written.lines, names) ==
+           (added ? std::vector<std::string>{} : WithoutWrittenKeys(old->lines, names));
 }

@@ -94,8 +94,16 @@ bool CopyWhole(const std::string &from, const std::string &to) {
            FileSize(from, original) && FileSize(to, copied) && original == copied;
 }
 
-bool WriteKeys(const std::string &file, const std::string &section, const ProfileKeys &keys) {
-    return std::all_of(keys.begin(), keys.end(), [&](const auto &pair) {
+// The whole section in one write where that changes nothing but the keys: each profile write
+// rewrites the whole file, so thousands of keys one by one would rewrite it thousands of times.
+// Elsewhere only the keys that change are written.
+bool WriteKeys(const std::string &file, const std::string &section, const ProfileKeys &keys,
+               const ProfileSnapshot &before) {
+    std::vector<std::string> lines;
+    if (SectionWithKeys(before, section, keys, lines))
+        return RetryBriefly([&] { return WriteProfileSection(section, lines, file); });
+    const ProfileKeys changed = ChangedKeys(before, section, keys);
+    return std::all_of(changed.begin(), changed.end(), [&](const auto &pair) {
         return RetryBriefly([&] { return WriteProfileValue(section, pair.first, pair.second, file); });
     });
 }
@@ -170,11 +178,12 @@ bool SaveProfileKeys(const std::string &file, const std::string &section, const 
     MakeWritable(pending);
     // The profile writer may report success for a file cut short by a full disk, so the copy
     // is read back whole and compared with what it held before.
-    std::string before, after;
-    const bool saved = (!exists || ReadBytes(pending, before)) && WriteKeys(pending, section, keys) &&
-                       ReadBytes(pending, after) &&
-                       OnlyKeysChanged(ParseProfile(before), ParseProfile(after), section, keys) &&
-                       FlushToDisk(pending) && (!exists || SetFileAttributesA(pending.c_str(), attributes)) &&
+    std::string bytes;
+    const bool read = !exists || ReadBytes(pending, bytes);
+    const ProfileSnapshot before = ParseProfile(bytes);
+    const bool saved = read && WriteKeys(pending, section, keys, before) && ReadBytes(pending, bytes) &&
+                       OnlyKeysChanged(before, ParseProfile(bytes), section, keys) && FlushToDisk(pending) &&
+                       (!exists || SetFileAttributesA(pending.c_str(), attributes)) &&
                        PutInPlace(pending, target);
     if (!saved)
         Discard(pending);

@@ -1,6 +1,7 @@
 #include "frmMap.h"
 
 #include "FormClass.h"
+#include "MapTypeTable.h"
 #include "ProgramWindows.h"
 #include "Registry.h"
 #include "frmAbout.h"
@@ -18,6 +19,7 @@ namespace frmMap {
 int16_t CurrentMapType = 0;
 std::vector<std::string> LoadedPlayList;
 bool PlayListUnread = false;
+int PlayListCapacityLoaded = ClassicCapacity;
 
 namespace {
 

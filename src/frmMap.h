@@ -35,6 +35,8 @@ extern int16_t CurrentMapType;
 // The play list as the last load read it from the configuration, to tell whether another
 // file holds a different one.
 extern std::vector<std::string> LoadedPlayList;
+// How many entries the play list may hold in the file it was loaded from.
+extern int PlayListCapacityLoaded;
 // The configuration held by another program when the map type was chosen: the play list shown
 // is not the stored one, so Save must not write it.
 extern bool PlayListUnread;

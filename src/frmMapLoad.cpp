@@ -28,6 +28,7 @@ void optMapType_Click(int16_t Index) {
         // A file held by another program reads as empty, which Save would then store.
         PlayListUnread = !ReadableNow(file);
         LoadedPlayList = PlayListUnread ? Entries{} : ReadPlayList(row, file);
+        PlayListCapacityLoaded = PlayListUnread ? ClassicCapacity : PlayListCapacity(row, file);
         for (std::size_t i = 0; i < LoadedPlayList.size(); ++i)
             ListBoxInsert(playList, static_cast<int>(i), LoadedPlayList[i].c_str());
         int i = 0;
@@ -52,7 +53,7 @@ void RefreshPlayListCount() {
 
 void lblMapCount_Change(int16_t Index) {
     if (Index == 1)
-        TooManyMaps = ListBoxCount(lstMaps(1)) > MaxPlayListEntries;
+        TooManyMaps = ListBoxCount(lstMaps(1)) > PlayListCapacityLoaded;
 }
 
 } // namespace frmMap

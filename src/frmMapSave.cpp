@@ -70,14 +70,30 @@ std::vector<std::string> SaveTargets() {
     }
 }
 
-// Every key is written, empty after the last entry: an empty text blanks a key where a null
-// value would delete it.
-ProfileKeys PlayListKeys(const std::vector<std::string> &entries) {
+void RefuseTooManyMaps(int capacity) {
+    const std::string message = "Too many maps in list, MAX is " + std::to_string(capacity) + "!";
+    MessageBoxA(hWnd(), message.c_str(), "Too Many Maps!", MB_OK | MB_ICONERROR);
+}
+
+// The 64-bit file may hold shorter lists than the one the list was loaded from.
+bool FitsIn(const std::string &file, std::size_t count) {
+    const int capacity = PlayListCapacity(CurrentRow(), file);
+    if (count <= static_cast<std::size_t>(capacity))
+        return true;
+    RefuseTooManyMaps(capacity);
+    return false;
+}
+
+// The entries, then empty values up to the highest slot the section already has (32 at
+// least), as the game itself writes a list: no old entry stays behind the new list. An empty
+// text blanks a key where a null value would delete it.
+ProfileKeys PlayListKeys(const std::vector<std::string> &entries, const std::string &file) {
+    const std::size_t slots =
+        std::max({entries.size(), static_cast<std::size_t>(ClassicCapacity),
+                  static_cast<std::size_t>(MapSlots(CurrentRow().gameSectionRead, file))});
     ProfileKeys keys;
-    for (int i = 0; i < MaxPlayListEntries; ++i) {
-        const auto index = static_cast<std::size_t>(i);
-        keys.emplace_back(MapKey(i), index < entries.size() ? entries[index] : std::string());
-    }
+    for (std::size_t i = 0; i < slots; ++i)
+        keys.emplace_back(MapKey(static_cast<int>(i)), i < entries.size() ? entries[i] : std::string());
     return keys;
 }
 
@@ -98,13 +114,19 @@ void cmdSave_Click() {
                   ConfigFilePath() + ", so it was not saved.\n\nChoose the map type again to read it.");
         return;
     }
+    // Decided again from the file, which the game may have written since the list was loaded.
+    PlayListCapacityLoaded = PlayListCapacity(CurrentRow(), ConfigFilePath());
+    lblMapCount_Change(1);
     if (TooManyMaps) {
-        MessageBoxA(hWnd(), "Too many maps in list, MAX is 32!", "Too Many Maps!", MB_OK | MB_ICONERROR);
+        RefuseTooManyMaps(PlayListCapacityLoaded);
         return;
     }
     if (!SaveDespiteRunningGame())
         return;
+    const std::vector<std::string> entries = ListBoxEntries(lstMaps(1));
     const std::vector<std::string> files = SaveTargets();
+    if (files.size() > 1 && !FitsIn(files[1], entries.size()))
+        return;
     // Every copy is made before the first write, so a save that cannot keep one writes nothing.
     const auto uncopied = std::find_if(files.begin(), files.end(), [](const std::string &file) {
         return MakeBackup(file) == Backup::Failed;
@@ -114,9 +136,8 @@ void cmdSave_Click() {
                   " before saving, so the play list was not saved.");
         return;
     }
-    const ProfileKeys keys = PlayListKeys(ListBoxEntries(lstMaps(1)));
     for (std::size_t i = 0; i < files.size(); ++i) {
-        if (!SaveProfileKeys(files[i], CurrentRow().gameSectionWritten, keys)) {
+        if (!SaveProfileKeys(files[i], CurrentRow().gameSectionWritten, PlayListKeys(entries, files[i]))) {
             ShowError(FailedSaveMessage(files, i));
             return;
         }

@@ -30,12 +30,19 @@ TEST_F(LoadingTest, PlayListEndsAtTheFirstEmptyOrMissingKey) {
     EXPECT_EQ(ListItems(playList()), Names{"CTF-Face.unr"});
 }
 
-TEST_F(LoadingTest, ReadsAtMost32KeysAndAMaps32KeyIsIgnored) {
-    game.WriteIni(Section("Botpack.CTFMapList", 33));
+// A key Maps[32] is written only by a game that plays longer lists.
+TEST_F(LoadingTest, ReadsAll32KeysAndMoreWhereTheFileHasLongerLists) {
+    game.WriteIni(Section("Botpack.CTFMapList", 32));
     Open();
     EXPECT_EQ(ListBox_GetCount(playList()), 32);
     EXPECT_EQ(ListItems(playList()).back(), "CTF-Map31.unr");
     EXPECT_EQ(Count(1), "32");
+    EXPECT_FALSE(TooManyMaps);
+    game.WriteIni(Section("Botpack.CTFMapList", 33));
+    Click(optMapType(1));
+    Click(optMapType(0));
+    EXPECT_EQ(ListItems(playList()).back(), "CTF-Map32.unr");
+    EXPECT_EQ(Count(1), "33");
     EXPECT_FALSE(TooManyMaps);
 }
 

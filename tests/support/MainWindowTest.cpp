@@ -40,8 +40,13 @@ void MainWindowTest::SelectInstalled(const std::string &name) const {
 
 void MainWindowTest::SetPlayList(const std::vector<std::string> &entries) const {
     frmMap::cmdClear_Click();
-    for (const auto &entry : entries)
-        ListBox_AddString(playList(), entry.c_str());
+    {
+        // As the program fills a list: a list that redraws at every entry takes seconds for
+        // thousands of them.
+        const RedrawPause pause(playList());
+        for (const auto &entry : entries)
+            ListBoxInsert(playList(), ListBoxCount(playList()), entry.c_str());
+    }
     frmMap::RefreshPlayListCount();
 }
 

@@ -1,0 +1,162 @@
+// Play lists as long as the player's game allows: the current patches write every one of
+// 4,096 slots, earlier ones 32.
+#include "MainWindowTest.h"
+#include "MessageBoxWatcher.h"
+
+#include "mdlTesk.h"
+
+#include <algorithm>
+
+namespace {
+
+using namespace frmMap;
+using Names = std::vector<std::string>;
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+constexpr char Others[] = "[URL]\r\nProtocol=unreal\r\nMap=Index.unr\r\n"
+                          "[Engine.GameEngine]\r\nServerActors=IpDrv.UdpBeacon\r\n"
+                          "ServerActors=IpServer.UdpServerQuery\r\n";
+
+Names Maps(int count, const std::string &tag = "") {
+    Names names;
+    for (int i = 0; i < count; ++i)
+        names.push_back("CTF-" + tag + std::to_string(i) + ".unr");
+    return names;
+}
+
+// A section as the game writes it: every slot, empty ones as "Maps[n]=", then MapNum.
+std::string GameSection(const std::string &header, const Names &entries, int slots) {
+    std::string text = "[" + header + "]\r\n";
+    for (int i = 0; i < slots; ++i)
+        text += "Maps[" + std::to_string(i) + "]=" +
+                (static_cast<std::size_t>(i) < entries.size() ? entries[static_cast<std::size_t>(i)] : "") +
+                "\r\n";
+    return text + "MapNum=7\r\n";
+}
+
+// The section holds `entries`, then empty values in every other slot up to `slots`, MapNum as
+// it was, and nothing else; every other section is untouched.
+void ExpectSaved(const std::string &text, const std::string &before, const Names &entries, int slots) {
+    IniSections saved = ParseIni(text), old = ParseIni(before);
+    Pairs expected;
+    for (int i = 0; i < slots; ++i)
+        expected.emplace_back("Maps[" + std::to_string(i) + "]", static_cast<std::size_t>(i) < entries.size()
+                                                                     ? entries[static_cast<std::size_t>(i)]
+                                                                     : "");
+    auto section = saved["botpack.ctfmaplist"];
+    const auto mapNum = std::find(section.begin(), section.end(), Pairs::value_type("MapNum", "7"));
+    EXPECT_NE(mapNum, section.end());
+    if (mapNum != section.end())
+        section.erase(mapNum);
+    std::sort(section.begin(), section.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_TRUE(section == expected) << section.size() << " keys";
+    saved.erase("botpack.ctfmaplist");
+    old.erase("botpack.ctfmaplist");
+    EXPECT_EQ(saved, old);
+}
+
+class LongListsTest : public MainWindowTest {
+  protected:
+    // The save's one message, or none.
+    std::vector<SeenMessageBox> Save() const {
+        MessageBoxWatcher watcher;
+        ClickControl(cmdSave);
+        PumpMessages(50);
+        return watcher.Seen();
+    }
+};
+
+TEST_F(LongListsTest, ListsOfAnyLengthTheFileHoldsLoadAndSaveWhole) {
+    const struct {
+        const char *name;
+        int slots;        // in the file
+        Names edited;     // the list saved
+        int slotsWritten; // in the saved section
+    } cases[] = {
+        {"forty entries, edited", 4096, Maps(41), 4096},
+        {"forty entries, shortened to ten", 4096, Maps(10), 4096},
+        {"forty entries in forty slots, shortened to ten", 40, Maps(10), 40},
+        {"forty entries in forty slots, one more", 40, Maps(41), 41},
+    };
+    game.AddMaps({"CTF-New.unr"});
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = Others + GameSection("Botpack.CTFMapList", Maps(40, "Old"), c.slots);
+        game.WriteIni(before);
+        Open();
+        EXPECT_EQ(ListItems(playList()), Maps(40, "Old"));
+        EXPECT_EQ(Count(1), "40");
+        SetPlayList(c.edited);
+        EXPECT_TRUE(Save().empty());
+        ExpectSaved(game.ReadIni(), before, c.edited, c.slotsWritten);
+        EXPECT_EQ(game.ReadIni().find("CTF-Old"), std::string::npos)
+            << "nothing of the old list stays behind";
+        Click(optMapType(1));
+        Click(optMapType(0));
+        EXPECT_EQ(ListItems(playList()), c.edited);
+        DestroyWindow(main());
+        PumpMessages();
+    }
+}
+
+// One over the capacity is refused before anything is written; the message keeps its words.
+TEST_F(LongListsTest, AListLongerThanTheFileCanHoldIsRefused) {
+    const struct {
+        const char *name;
+        std::string ini;
+        int capacity;
+    } cases[] = {
+        {"the current patches' 4,096 slots", GameSection("Botpack.CTFMapList", Maps(4096), 4096), 4096},
+        {"earlier patches' 32 slots", GameSection("Botpack.CTFMapList", Maps(32), 32), 32},
+        {"a section with no map keys", "[Botpack.CTFMapList]\r\nMapNum=7\r\n", 32},
+        {"no section at all", "", 32},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = Others + c.ini;
+        game.WriteIni(before);
+        Open();
+        SetPlayList(Maps(c.capacity + 1));
+        const auto boxes = Save();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].title, "Too Many Maps!");
+        EXPECT_EQ(boxes[0].text, "Too many maps in list, MAX is " + std::to_string(c.capacity) + "!");
+        EXPECT_EQ(game.ReadIni(), before);
+        ListBox_DeleteString(playList(), c.capacity);
+        RefreshPlayListCount();
+        EXPECT_TRUE(Save().empty()) << "at the capacity the list is saved";
+        const auto section = ParseIni(game.ReadIni())["botpack.ctfmaplist"];
+        EXPECT_NE(std::find(section.begin(), section.end(), Pairs::value_type("Maps[0]", "CTF-0.unr")),
+                  section.end());
+        DestroyWindow(main());
+        PumpMessages();
+    }
+}
+
+TEST_F(LongListsTest, TheSixtyFourBitFileHasACapacityOfItsOwn) {
+    const std::string ini = Others + GameSection("Botpack.CTFMapList", Maps(3), 4096);
+    for (int slots64 : {32, 4096}) {
+        SCOPED_TRACE(slots64);
+        const std::string ini64 = Others + GameSection("Botpack.CTFMapList", Maps(3), slots64);
+        game.WriteIni(ini);
+        game.WriteIni64(ini64);
+        Open();
+        SetPlayList(Maps(40));
+        const auto boxes = Save();
+        if (slots64 == 32) {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text, "Too many maps in list, MAX is 32!");
+            EXPECT_EQ(game.ReadIni(), ini);
+            EXPECT_EQ(game.ReadIni64(), ini64);
+        } else {
+            EXPECT_TRUE(boxes.empty());
+            ExpectSaved(game.ReadIni(), ini, Maps(40), 4096);
+            ExpectSaved(game.ReadIni64(), ini64, Maps(40), 4096);
+        }
+        DestroyWindow(main());
+        PumpMessages();
+    }
+}
+
+} // namespace
