@@ -84,3 +84,40 @@ TEST(ProfileSnapshot, OnlyTheWrittenKeysMayChange) {
 }
 
 } // namespace
+
+namespace {
+
+// One write of the whole section where that changes nothing but the keys; elsewhere the keys
+// go one by one, and only those that change.
+TEST(ProfileSnapshot, TheSectionIsWrittenWholeOnlyWhereNothingElseCanChange) {
+    const std::string padding(70000, 'p');
+    const struct {
+        const char *name;
+        std::string text;
+        bool whole;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"keys in place, the missing ones after",
+         "[A]\r\nMaps[0]=CTF-Old.unr\r\nMapNum=3\r\n",
+         true,
+         {"Maps[0]=CTF-New.unr", "MapNum=3", "Maps[1]="}},
+        {"a section the file lacks", "[B]\r\nx=1\r\n", true, {"Maps[0]=CTF-New.unr", "Maps[1]="}},
+        {"a comment in the section", "[A]\r\n; kept\r\nMaps[0]=CTF-Old.unr\r\n", false, {}},
+        {"a line without =", "[A]\r\nloose\r\n", false, {}},
+        {"the section twice", "[A]\r\nx=1\r\n[a]\r\ny=2\r\n", false, {}},
+        {"more than the section writer takes", "[A]\r\nBig=" + padding + "\r\n", false, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> lines;
+        EXPECT_EQ(SectionWithKeys(ParseProfile(c.text), "A", Written, lines), c.whole);
+        if (c.whole) {
+            EXPECT_EQ(lines, c.lines);
+        }
+    }
+    const ProfileKeys changed =
+        ChangedKeys(ParseProfile("[A]\r\nMaps[0]=CTF-New.unr\r\nMaps[1]=x\r\n"), "a", Written);
+    EXPECT_EQ(changed, (ProfileKeys{{"Maps[1]", ""}}));
+}
+
+} // namespace
