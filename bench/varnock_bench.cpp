@@ -170,28 +170,43 @@ void ListProcesses() {
     CloseHandle(snapshot);
 }
 
-// Every section's lines as the profile reader gives them, names first.
-std::vector<std::string> ReadAllSections(const std::string &file) {
-    std::vector<char> names(4096);
-    DWORD n;
-    while ((n = GetPrivateProfileStringA(nullptr, nullptr, "", names.data(), static_cast<DWORD>(names.size()),
-                                         file.c_str())) +
-               2 >=
-           names.size())
-        names.resize(names.size() * 2);
-    std::vector<std::string> sections;
-    std::vector<char> lines(4096);
-    for (const char *name = names.data(); *name; name += strlen(name) + 1) {
-        DWORD length;
-        while ((length = GetPrivateProfileSectionA(name, lines.data(), static_cast<DWORD>(lines.size()),
-                                                   file.c_str())) +
-                   2 >=
-               lines.size())
-            lines.resize(lines.size() * 2);
-        sections.emplace_back(name);
-        sections.emplace_back(lines.data(), length);
+// The text as trimmed lines without the blank ones, as the profile writer may leave it.
+std::vector<std::string> TrimmedLines(const std::string &text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::size_t first = text.find_first_not_of(" \t\r", start);
+        if (first < end)
+            lines.push_back(text.substr(first, text.find_last_not_of(" \t\r", end - 1) - first + 1));
+        start = end + 1;
     }
-    return sections;
+    return lines;
+}
+
+// The check of a safe save in plain code: every line outside the written section as it was,
+// and the section holding the lines written.
+bool OnlySectionChanged(const std::string &before, const std::string &after, const std::string &header,
+                        const std::vector<std::string> &written) {
+    const auto split = [&](const std::string &text, std::vector<std::string> &section) {
+        std::vector<std::string> rest;
+        bool inside = false;
+        for (std::string &line : TrimmedLines(text)) {
+            if (line[0] == '[')
+                inside = _stricmp(line.c_str(), header.c_str()) == 0;
+            (inside ? section : rest).push_back(std::move(line));
+        }
+        return rest;
+    };
+    std::vector<std::string> oldSection, newSection;
+    if (split(before, oldSection) != split(after, newSection))
+        return false;
+    std::sort(newSection.begin(), newSection.end());
+    return std::all_of(written.begin(), written.end(), [&](const std::string &line) {
+        return std::binary_search(newSection.begin(), newSection.end(), line);
+    });
 }
 
 void FinalPathOf(const std::string &file) {
@@ -209,18 +224,30 @@ void Flush(const std::string &file) {
     CloseHandle(handle);
 }
 
-// The baseline's save: where the 64-bit file is there, its list read to compare; a copy of
-// each file the first time; then into a fresh copy of each file the 32 writes, every section
-// read before and after them, and the copy flushed and renamed over the file.
-void WriteAll(const std::vector<std::string> &files, const std::function<std::string(int)> &entry,
-              bool first) {
-    if (files.size() > 1) {
-        char value[255];
-        for (int i = 0; i < 32; ++i) {
-            const std::string key = "Maps[" + std::to_string(i) + "]";
-            GetPrivateProfileStringA("BotPack.CTFMapList", key.c_str(), "", value, sizeof value,
-                                     files[1].c_str());
-        }
+// The baseline's save of one file: into a fresh copy the section in one write, the copy read
+// back and checked, flushed and renamed over the file.
+void SaveSection(const std::string &file, const std::vector<std::string> &lines) {
+    FinalPathOf(file);
+    const std::string pending = file + ".baseline-new";
+    CopyFileA(file.c_str(), pending.c_str(), FALSE);
+    const std::string before = ReadFile(pending);
+    std::string section;
+    for (const std::string &line : lines)
+        section += line + '\0';
+    WritePrivateProfileSectionA("BotPack.CTFMapList", (section + '\0').c_str(), pending.c_str());
+    if (!OnlySectionChanged(before, ReadFile(pending), "[Botpack.CTFMapList]", lines))
+        std::printf("warning: the baseline's check failed\n");
+    Flush(pending);
+    MoveFileExA(pending.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+}
+
+// The baseline's save: each file's list read, to see how long a list it takes and, for the
+// 64-bit file, whether it holds the one shown; a copy of each file the first time; then each
+// file saved.
+void WriteAll(const std::vector<std::string> &files, const std::vector<std::string> &lines, bool first) {
+    for (const std::string &file : files) {
+        ListSectionNames(file);
+        ReadListSection(file);
     }
     for (const std::string &file : files) {
         if (!first)
@@ -230,21 +257,8 @@ void WriteAll(const std::vector<std::string> &files, const std::function<std::st
         MoveFileExA((file + ".baseline-copy.new").c_str(), (file + ".baseline-copy").c_str(),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     }
-    for (const std::string &file : files) {
-        FinalPathOf(file);
-        const std::string pending = file + ".baseline-new";
-        CopyFileA(file.c_str(), pending.c_str(), FALSE);
-        std::vector<std::string> before = ReadAllSections(pending);
-        for (int i = 0; i < 32; ++i) {
-            const std::string key = "Maps[" + std::to_string(i) + "]";
-            WritePrivateProfileStringA("BotPack.CTFMapList", key.c_str(), entry(i).c_str(), pending.c_str());
-        }
-        std::vector<std::string> after = ReadAllSections(pending);
-        if (before.size() != after.size())
-            std::printf("warning: the baseline's copy lost a section\n");
-        Flush(pending);
-        MoveFileExA(pending.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    }
+    for (const std::string &file : files)
+        SaveSection(file, lines);
 }
 
 // Every run writes changed values, as a real save does: Wine's profile writer skips a value
@@ -279,14 +293,77 @@ void BenchSaving() {
             ours.push_back(Now() - start);
             ++round;
             start = Now();
+            std::vector<std::string> lines;
+            for (int i = 0; i < 32; ++i)
+                lines.push_back("Maps[" + std::to_string(i) + "]=" + entry(i));
             ListProcesses();
-            WriteAll(files, entry, run == 0);
+            WriteAll(files, lines, run == 0);
             baseline.push_back(Now() - start);
         }
         DestroyWindow(frmMap::hWnd());
         AddRow(std::string("saving 32 entries, ") + game.what, Median(ours), Median(baseline), "ms",
                "within 1.2 x");
     }
+}
+
+// One write of the file's bytes: no save can take less.
+void RewriteOnce(const std::string &file, const std::string &bytes) {
+    HANDLE handle = CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(handle);
+}
+
+void BenchLongLists() {
+    const std::string folder = Games() + "\\long-lists", file = folder + "\\system\\UnrealTournament.ini";
+    SetRegString(HKEY_LOCAL_MACHINE, GameKey, "Folder", folder);
+    HWND parent = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 530, 325, nullptr, nullptr,
+                                  GetModuleHandleA(nullptr), nullptr);
+    HWND installed = BaselineList(parent, 9), playList = BaselineList(parent, 225);
+    if (!frmMap::Create())
+        return;
+    std::vector<double> ours, baseline;
+    for (int run = 0; run < 21; ++run) {
+        ours.push_back(MedianMs(1, [] { frmMap::optMapType_Click(0); }));
+        baseline.push_back(MedianMs(1, [&] { LoadIntoLists(installed, playList, folder); }));
+    }
+    if (ListBox_GetCount(frmMap::lstMaps(1)) != 1000 || ListBox_GetCount(playList) != 1000)
+        std::printf("warning: 1000 entries expected, %d loaded\n", ListBox_GetCount(frmMap::lstMaps(1)));
+    AddRow("loading a map type, 1,000 entries in 4,096 slots", Median(ours), Median(baseline), "ms",
+           "within 1.3 x");
+
+    // Every run writes changed values, as in the other saving rows.
+    std::vector<double> rewrite;
+    ours.clear();
+    baseline.clear();
+    const std::string text = ReadFile(file);
+    for (int run = 0; run < 11; ++run) {
+        std::vector<std::string> entries;
+        for (int i = 0; i < 1000; ++i)
+            entries.push_back((run % 2 ? "CTF-B" : "CTF-C") + std::to_string(i) + ".unr");
+        ListBox_ResetContent(frmMap::lstMaps(1));
+        for (const std::string &entry : entries)
+            ListBox_AddString(frmMap::lstMaps(1), entry.c_str());
+        double start = Now();
+        frmMap::cmdSave_Click();
+        ours.push_back(Now() - start);
+        std::vector<std::string> lines;
+        for (int i = 0; i < 4096; ++i)
+            lines.push_back("Maps[" + std::to_string(i) + "]=" +
+                            (i < 1000 ? (run % 2 ? "CTF-D" : "CTF-E") + std::to_string(i) + ".unr" : ""));
+        lines.push_back("MapNum=0");
+        start = Now();
+        ListProcesses();
+        WriteAll({file}, lines, false);
+        baseline.push_back(Now() - start);
+        rewrite.push_back(MedianMs(1, [&] { RewriteOnce(file + ".rewrite", text); }));
+    }
+    DestroyWindow(frmMap::hWnd());
+    DestroyWindow(parent);
+    AddRow("saving 1,000 entries into 4,096 slots, four such sections", Median(ours), Median(baseline), "ms",
+           "within 1.2 x");
+    AddRow("the same save against one plain write of the file", Median(ours), Median(rewrite), "ms",
+           "within 3 x");
 }
 
 } // namespace
@@ -300,6 +377,7 @@ int main() {
     // In-process figures first, while no started program is still winding down.
     BenchLoading();
     BenchSaving();
+    BenchLongLists();
     BenchStartUp();
     BenchMemory();
     std::printf("| what | ours | baseline | ratio | goal | bare baseline | ours per map |\n"

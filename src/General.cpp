@@ -1,31 +1,28 @@
 #include "General.h"
 
-#include "AsciiCase.h"
-
 #include <windows.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <set>
+#include <string_view>
 
 int32_t WindowPositionScratch = 0;
 
 namespace {
 
-std::string TrimBlanks(const std::string &text) {
+std::string_view TrimBlanks(std::string_view text) {
     const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
+    if (first == std::string_view::npos)
         return {};
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-// `read` fills a buffer with NUL-ended strings and answers as the profile functions do: the
-// buffer's size less two when the strings do not fit. A configuration file may run to a
-// megabyte.
-template <typename Read> std::vector<std::string> ReadStringList(Read &&read) {
+// Hands `each` the strings that `read` fills a buffer with, each ended by a null. `read`
+// answers as the profile functions do: the buffer's size less two when the strings do not fit,
+// so the buffer grows until they do; a configuration file may run to a megabyte.
+template <typename Read, typename Each> void ForEachString(Read &&read, Each &&each) {
     constexpr DWORD Limit = 64u << 20;
     std::string buffer;
     DWORD n = 0;
@@ -35,46 +32,47 @@ template <typename Read> std::vector<std::string> ReadStringList(Read &&read) {
         if (n + 2 < size)
             break;
     }
-    std::vector<std::string> strings;
+    const std::string_view strings(buffer.data(), n);
     for (std::size_t start = 0; start < n;) {
-        const std::size_t end = buffer.find('\0', start);
-        if (end == std::string::npos || end > n)
+        const std::size_t end = strings.find('\0', start);
+        if (end == std::string_view::npos)
             break;
-        strings.push_back(buffer.substr(start, end - start));
+        each(strings.substr(start, end - start));
         start = end + 1;
     }
-    return strings;
 }
 
 } // namespace
 
 std::vector<std::string> ProfileSectionNames(const std::string &file) {
+    std::vector<std::string> names;
     // A null section asks for all section names.
-    return ReadStringList([&](char *buffer, DWORD size) {
-        return GetPrivateProfileStringA(nullptr, nullptr, "", buffer, size, file.c_str());
-    });
+    ForEachString(
+        [&](char *buffer, DWORD size) {
+            return GetPrivateProfileStringA(nullptr, nullptr, "", buffer, size, file.c_str());
+        },
+        [&](std::string_view name) { names.emplace_back(name); });
+    return names;
 }
 
 std::vector<std::pair<std::string, std::string>> ReadProfileSection(const std::string &section,
                                                                     const std::string &file) {
-    const auto lines = ReadStringList([&](char *buffer, DWORD size) {
-        return GetPrivateProfileSectionA(section.c_str(), buffer, size, file.c_str());
-    });
     std::vector<std::pair<std::string, std::string>> keys;
-    std::set<std::string> seen;
-    for (const std::string &line : lines) {
-        const auto equals = line.find('=');
-        if (equals == std::string::npos)
-            continue;
-        std::string key = TrimBlanks(line.substr(0, equals)), value = TrimBlanks(line.substr(equals + 1));
-        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-            value.back() == value.front())
-            value = value.substr(1, value.size() - 2);
-        std::string lower = key;
-        std::transform(lower.begin(), lower.end(), lower.begin(), AsciiLower);
-        if (seen.insert(lower).second)
-            keys.emplace_back(std::move(key), std::move(value));
-    }
+    // Taken apart in the buffer itself: a list section may have thousands of lines.
+    ForEachString(
+        [&](char *buffer, DWORD size) {
+            return GetPrivateProfileSectionA(section.c_str(), buffer, size, file.c_str());
+        },
+        [&](std::string_view line) {
+            const auto equals = line.find('=');
+            if (equals == std::string_view::npos)
+                return;
+            std::string_view value = TrimBlanks(line.substr(equals + 1));
+            if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+                value.back() == value.front())
+                value = value.substr(1, value.size() - 2);
+            keys.emplace_back(TrimBlanks(line.substr(0, equals)), value);
+        });
     return keys;
 }
 

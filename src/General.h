@@ -8,9 +8,10 @@
 // Every section header of the file, keys or not, in file order; none for a missing file.
 std::vector<std::string> ProfileSectionNames(const std::string &file);
 
-// Every key of the section with its value as a read of that key gives it: the first line of
-// the key, without the spaces around the value or one pair of quotes enclosing it. In file
-// order; none for a missing file or section. One read, however long the section.
+// Every key line of the section, each key with its value as a read of it gives it: without the
+// spaces around the value or one pair of quotes enclosing it. In file order, a key that repeats
+// as often as it does (a read takes the first); none for a missing file or section. One read,
+// however long the section.
 std::vector<std::pair<std::string, std::string>> ReadProfileSection(const std::string &section,
                                                                     const std::string &file);
 

@@ -45,6 +45,7 @@ std::map<int, std::string> MapValues(const std::string &section, const std::stri
         if (digits.size() > 4 || digits.find_first_not_of("0123456789") != std::string::npos ||
             std::stoi(digits) >= LongCapacity)
             continue;
+        // The first line of a key is the one a read of it gives.
         values.emplace(std::stoi(digits), std::move(value));
     }
     return values;
@@ -54,31 +55,23 @@ int Slots(const std::map<int, std::string> &values) {
     return values.empty() ? 0 : values.rbegin()->first + 1;
 }
 
-int Capacity(const std::map<int, std::string> &values) {
-    return Slots(values) > ClassicCapacity ? LongCapacity : ClassicCapacity;
-}
-
 } // namespace
 
-int MapSlots(const std::string &section, const std::string &file) {
-    return Slots(MapValues(section, file));
-}
-
-int PlayListCapacity(const MapType &row, const std::string &file) {
-    return Capacity(MapValues(PlayListSection(row, file), file));
-}
-
-std::vector<std::string> ReadPlayList(const MapType &row, const std::string &file) {
-    const auto values = MapValues(PlayListSection(row, file), file);
+StoredPlayList ReadPlayList(const MapType &row, const std::string &file) {
+    const char *section = PlayListSection(row, file);
+    const auto values = MapValues(section, file);
     // A value is seen up to its first 254 characters, as through the 255-character buffer the
     // list was always read with.
     constexpr std::size_t Longest = 254;
-    std::vector<std::string> entries;
-    for (int i = 0; i < Capacity(values); ++i) {
+    StoredPlayList list;
+    list.capacity = Slots(values) > ClassicCapacity ? LongCapacity : ClassicCapacity;
+    // The older section is read only where the game's is missing.
+    list.gameSlots = section == row.gameSectionRead ? Slots(values) : 0;
+    for (int i = 0; i < list.capacity; ++i) {
         const auto value = values.find(i);
         if (value == values.end() || value->second.empty())
             break;
-        entries.push_back(value->second.substr(0, Longest));
+        list.entries.push_back(value->second.substr(0, Longest));
     }
-    return entries;
+    return list;
 }

@@ -45,13 +45,16 @@ std::string ConfigFilePath64();
 // as it is now. Save always writes the game's own.
 const char *PlayListSection(const MapType &row, const std::string &file);
 
-// One more than the highest n of a key Maps[n] in `section` of `file`; 0 for none.
-int MapSlots(const std::string &section, const std::string &file);
+struct StoredPlayList {
+    // Maps[0], Maps[1] ... up to the first empty one, and at most the capacity.
+    std::vector<std::string> entries;
+    // The longer lists where the section has a key Maps[n] with n of 32 or more, as only a game
+    // that plays them writes; else 32.
+    int capacity = ClassicCapacity;
+    // One more than the highest n of a key Maps[n] in the game's own section; 0 where the file
+    // has none of them, or not that section.
+    int gameSlots = 0;
+};
 
-// How many entries `row`'s play list may hold in `file`: the longer lists where the section it
-// loads from has a key Maps[n] with n of 32 or more, as only a game with them writes; else 32.
-int PlayListCapacity(const MapType &row, const std::string &file);
-
-// The entries of `row`'s play list in `file`: Maps[0], Maps[1] ... up to the first empty one,
-// and at most the capacity.
-std::vector<std::string> ReadPlayList(const MapType &row, const std::string &file);
+// `row`'s play list in `file`, from the section it loads from, in one read.
+StoredPlayList ReadPlayList(const MapType &row, const std::string &file);

@@ -19,7 +19,7 @@ std::string PendingPath(const std::string &target) {
 
 namespace {
 
-// Files whose copy this run has made, by their final path in lower case.
+// Files whose copy this run has made, by their path in lower case.
 std::set<std::string> BackedUp;
 
 // A path that cannot name a file, as a damaged registry value gives, has nothing to keep
@@ -134,14 +134,14 @@ std::string FinalPath(const std::string &file) {
 }
 
 Backup MakeBackup(const std::string &file) {
+    const std::string key = Lower(file);
+    if (BackedUp.count(key) != 0)
+        return Backup::Kept;
     if (NoSuchFile(file))
         return Backup::NoFile;
-    const std::string source = FinalPath(file);
-    const std::string key = Lower(source);
     const std::string backup = BackupPath(file);
     ULONGLONG size = 0;
-    if (BackedUp.count(key) != 0 || (FileSize(source, size) && size == 0 &&
-                                     GetFileAttributesA(backup.c_str()) != INVALID_FILE_ATTRIBUTES)) {
+    if (FileSize(file, size) && size == 0 && GetFileAttributesA(backup.c_str()) != INVALID_FILE_ATTRIBUTES) {
         BackedUp.insert(key);
         return Backup::Kept;
     }
@@ -149,7 +149,7 @@ Backup MakeBackup(const std::string &file) {
     // earlier one.
     const std::string pending = PendingPath(backup);
     Discard(pending);
-    bool made = CopyWhole(source, pending);
+    bool made = CopyWhole(file, pending);
     MakeWritable(pending);
     // A read-only or hidden copy left by an earlier build would refuse the move.
     MakeWritable(backup);

@@ -27,8 +27,9 @@ void optMapType_Click(int16_t Index) {
         const std::string file = ConfigFilePath();
         // A file held by another program reads as empty, which Save would then store.
         PlayListUnread = !ReadableNow(file);
-        LoadedPlayList = PlayListUnread ? Entries{} : ReadPlayList(row, file);
-        PlayListCapacityLoaded = PlayListUnread ? ClassicCapacity : PlayListCapacity(row, file);
+        const StoredPlayList stored = PlayListUnread ? StoredPlayList{} : ReadPlayList(row, file);
+        LoadedPlayList = stored.entries;
+        PlayListCapacityLoaded = stored.capacity;
         for (std::size_t i = 0; i < LoadedPlayList.size(); ++i)
             ListBoxInsert(playList, static_cast<int>(i), LoadedPlayList[i].c_str());
         int i = 0;

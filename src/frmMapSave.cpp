@@ -43,31 +43,38 @@ bool IsFile(const std::string &path) {
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+struct SaveTarget {
+    std::string file;
+    StoredPlayList stored; // as the file holds it now
+};
+
 // The 32-bit game's file always. The 64-bit build's own copy only where the game has one, and
 // where it holds a list the user never saw, only when the user says so. Empty: save nothing.
-std::vector<std::string> SaveTargets() {
-    std::vector<std::string> files{ConfigFilePath()};
+std::vector<SaveTarget> SaveTargets(StoredPlayList stored) {
+    std::vector<SaveTarget> targets{{ConfigFilePath(), std::move(stored)}};
     const std::string file64 = ConfigFilePath64();
-    if (!IsFile(file64) || ReadPlayList(CurrentRow(), file64) == LoadedPlayList) {
-        if (IsFile(file64))
-            files.push_back(file64);
-        return files;
+    if (!IsFile(file64))
+        return targets;
+    SaveTarget target64{file64, ReadPlayList(CurrentRow(), file64)};
+    if (target64.stored.entries != LoadedPlayList) {
+        const std::string &file = targets[0].file;
+        const std::string question =
+            file64 + " holds another " + CurrentRow().caption + " play list than " + file +
+            ", which is the one shown." +
+            "\n\nSave this play list into both files?\n\nYes saves into both, No saves only into " + file +
+            ", Cancel saves nothing.";
+        switch (MessageBoxA(hWnd(), question.c_str(), AppTitle,
+                            MB_YESNOCANCEL | MB_ICONWARNING | MB_DEFBUTTON3)) {
+        case IDYES:
+            break;
+        case IDNO:
+            return targets;
+        default:
+            return {};
+        }
     }
-    const std::string question =
-        file64 + " holds another " + CurrentRow().caption + " play list than " + files[0] +
-        ", which is the one shown." +
-        "\n\nSave this play list into both files?\n\nYes saves into both, No saves only into " + files[0] +
-        ", Cancel saves nothing.";
-    switch (
-        MessageBoxA(hWnd(), question.c_str(), AppTitle, MB_YESNOCANCEL | MB_ICONWARNING | MB_DEFBUTTON3)) {
-    case IDYES:
-        files.push_back(file64);
-        return files;
-    case IDNO:
-        return files;
-    default:
-        return {};
-    }
+    targets.push_back(std::move(target64));
+    return targets;
 }
 
 void RefuseTooManyMaps(int capacity) {
@@ -75,22 +82,12 @@ void RefuseTooManyMaps(int capacity) {
     MessageBoxA(hWnd(), message.c_str(), "Too Many Maps!", MB_OK | MB_ICONERROR);
 }
 
-// The 64-bit file may hold shorter lists than the one the list was loaded from.
-bool FitsIn(const std::string &file, std::size_t count) {
-    const int capacity = PlayListCapacity(CurrentRow(), file);
-    if (count <= static_cast<std::size_t>(capacity))
-        return true;
-    RefuseTooManyMaps(capacity);
-    return false;
-}
-
-// The entries, then empty values up to the highest slot the section already has (32 at
+// The entries, then empty values up to the highest slot the game's section already has (32 at
 // least), as the game itself writes a list: no old entry stays behind the new list. An empty
 // text blanks a key where a null value would delete it.
-ProfileKeys PlayListKeys(const std::vector<std::string> &entries, const std::string &file) {
-    const std::size_t slots =
-        std::max({entries.size(), static_cast<std::size_t>(ClassicCapacity),
-                  static_cast<std::size_t>(MapSlots(CurrentRow().gameSectionRead, file))});
+ProfileKeys PlayListKeys(const std::vector<std::string> &entries, const StoredPlayList &stored) {
+    const std::size_t slots = std::max({entries.size(), static_cast<std::size_t>(ClassicCapacity),
+                                        static_cast<std::size_t>(stored.gameSlots)});
     ProfileKeys keys;
     for (std::size_t i = 0; i < slots; ++i)
         keys.emplace_back(MapKey(static_cast<int>(i)), i < entries.size() ? entries[i] : std::string());
@@ -99,10 +96,10 @@ ProfileKeys PlayListKeys(const std::vector<std::string> &entries, const std::str
 
 // What became of each file, once one could not be saved: those before it were, it and those
 // after it were left as they were.
-std::string FailedSaveMessage(const std::vector<std::string> &files, std::size_t failed) {
-    std::string message = "Unable to save the play list to " + files[failed] + ".\n";
-    for (std::size_t i = 0; i < files.size(); ++i)
-        message += "\n" + files[i] + (i < failed ? " was saved." : " was not saved and is unchanged.");
+std::string FailedSaveMessage(const std::vector<SaveTarget> &targets, std::size_t failed) {
+    std::string message = "Unable to save the play list to " + targets[failed].file + ".\n";
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        message += "\n" + targets[i].file + (i < failed ? " was saved." : " was not saved and is unchanged.");
     return message;
 }
 
@@ -115,7 +112,8 @@ void cmdSave_Click() {
         return;
     }
     // Decided again from the file, which the game may have written since the list was loaded.
-    PlayListCapacityLoaded = PlayListCapacity(CurrentRow(), ConfigFilePath());
+    StoredPlayList stored = ReadPlayList(CurrentRow(), ConfigFilePath());
+    PlayListCapacityLoaded = stored.capacity;
     lblMapCount_Change(1);
     if (TooManyMaps) {
         RefuseTooManyMaps(PlayListCapacityLoaded);
@@ -124,21 +122,25 @@ void cmdSave_Click() {
     if (!SaveDespiteRunningGame())
         return;
     const std::vector<std::string> entries = ListBoxEntries(lstMaps(1));
-    const std::vector<std::string> files = SaveTargets();
-    if (files.size() > 1 && !FitsIn(files[1], entries.size()))
+    const std::vector<SaveTarget> targets = SaveTargets(std::move(stored));
+    // The 64-bit file may hold shorter lists than the other.
+    if (targets.size() > 1 && entries.size() > static_cast<std::size_t>(targets[1].stored.capacity)) {
+        RefuseTooManyMaps(targets[1].stored.capacity);
         return;
+    }
     // Every copy is made before the first write, so a save that cannot keep one writes nothing.
-    const auto uncopied = std::find_if(files.begin(), files.end(), [](const std::string &file) {
-        return MakeBackup(file) == Backup::Failed;
+    const auto uncopied = std::find_if(targets.begin(), targets.end(), [](const SaveTarget &target) {
+        return MakeBackup(target.file) == Backup::Failed;
     });
-    if (uncopied != files.end()) {
-        ShowError("Unable to copy " + *uncopied + " to " + BackupPath(*uncopied) +
+    if (uncopied != targets.end()) {
+        ShowError("Unable to copy " + uncopied->file + " to " + BackupPath(uncopied->file) +
                   " before saving, so the play list was not saved.");
         return;
     }
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        if (!SaveProfileKeys(files[i], CurrentRow().gameSectionWritten, PlayListKeys(entries, files[i]))) {
-            ShowError(FailedSaveMessage(files, i));
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        if (!SaveProfileKeys(targets[i].file, CurrentRow().gameSectionWritten,
+                             PlayListKeys(entries, targets[i].stored))) {
+            ShowError(FailedSaveMessage(targets, i));
             return;
         }
     }
