@@ -32,8 +32,8 @@ inline constexpr char Caption[] = "Varnock Editor For Unreal Tournament";
 
 // Index of the shown map type: the row of MapTypeTable and the selected radio button.
 extern int16_t CurrentMapType;
-// The play list as the last load read it from the configuration, to tell whether another
-// file holds a different one.
+// The play list as the configuration holds it, from the last load or save, to tell whether
+// another file holds a different one.
 extern std::vector<std::string> LoadedPlayList;
 // How many entries the play list may hold in the file it was loaded from.
 extern int PlayListCapacityLoaded;

@@ -143,6 +143,9 @@ void cmdSave_Click() {
             ShowError(FailedSaveMessage(targets, i));
             return;
         }
+        // What the 32-bit file holds now is the list the user has seen there.
+        if (i == 0)
+            LoadedPlayList = entries;
     }
 }
 

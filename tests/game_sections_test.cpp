@@ -218,6 +218,14 @@ TEST_F(GameSectionsTest, TheSixtyFourBitConfigurationGetsTheListWhereItHeldTheSa
         } else {
             EXPECT_EQ(game.ReadIni64(), c.ini64);
         }
+        {
+            SCOPED_TRACE("saved again after an edit: a question only where the files still differ");
+            SetPlayList({"DM-C.unr"});
+            MessageBoxWatcher watcher(GetCurrentProcessId(), IDCANCEL);
+            ClickControl(cmdSave);
+            PumpMessages(50);
+            EXPECT_EQ(watcher.Seen().size(), c.saved64 ? 0u : 1u);
+        }
         DestroyWindow(main());
         PumpMessages();
     }
