@@ -13,9 +13,12 @@ install_deps() {
   if [ "$ARCH" = x86_64 ]; then VARNOCK_WITH_64=1 "$ROOT/scripts/install-deps"; else "$ROOT/scripts/install-deps"; fi
 }
 
-# Arguments name the targets to build (all when none).
+# Arguments name the targets to build (all when none). A new tree builds with Ninja: the
+# Makefiles' dependency step breaks on a path that holds "]"; a tree made before keeps its own.
 build() {
-  cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/$ARCH-w64-mingw32.cmake" \
+  local generator=()
+  [ -f "$BUILD_DIR/CMakeCache.txt" ] || generator=(-G Ninja)
+  cmake -S "$ROOT" -B "$BUILD_DIR" "${generator[@]}" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/$ARCH-w64-mingw32.cmake" \
     -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-Release} >/dev/null
   cmake --build "$BUILD_DIR" -j"$(nproc)" ${1:+--target "$@"}
 }
@@ -101,6 +104,8 @@ start_display() {
   rm -f "$answer"
   if [ -z "$n" ] || ! kill -0 "$XVFB_PID" 2>/dev/null; then
     echo "Xvfb did not start" >&2
+    # One that missed the deadline may still come up later; it is of no use then.
+    kill "$XVFB_PID" 2>/dev/null || true
     XVFB_PID=
     return 1
   fi
