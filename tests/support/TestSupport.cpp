@@ -49,8 +49,31 @@ void RemoveTree(const std::string &path) {
     DeleteFileA(path.c_str());
 }
 
+namespace {
+
+// A path the build wrote into the program is UTF-8; the ANSI calls read the code page's bytes.
+// A path from the environment is in the code page already, and is seldom valid UTF-8.
+std::string FromUtf8(const std::string &text) {
+    const int wide = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.c_str(), -1, nullptr, 0);
+    if (wide <= 0)
+        return text;
+    std::wstring buffer(static_cast<std::size_t>(wide), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, buffer.data(), wide);
+    BOOL lost = FALSE;
+    const int size = WideCharToMultiByte(CP_ACP, 0, buffer.c_str(), -1, nullptr, 0, nullptr, &lost);
+    if (size <= 0 || lost)
+        return text;
+    std::string ansi(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_ACP, 0, buffer.c_str(), -1, ansi.data(), size, nullptr, nullptr);
+    ansi.resize(static_cast<std::size_t>(size - 1));
+    return ansi;
+}
+
+} // namespace
+
 std::string NativePath(std::string path) {
     if (!path.empty() && path[0] == '/') {
+        path = FromUtf8(path);
         std::replace(path.begin(), path.end(), '/', '\\');
         path = "Z:" + path;
     }
@@ -83,11 +106,14 @@ std::string UnixPath(const std::string &path) {
 }
 
 bool StartUnixProgram(const std::string &commandLine) {
-    std::string line = commandLine;
-    STARTUPINFOA startup{};
+    // Linux paths are UTF-8, which the ANSI call would read as the code page's characters.
+    const int size = MultiByteToWideChar(CP_UTF8, 0, commandLine.c_str(), -1, nullptr, 0);
+    std::wstring line(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, commandLine.c_str(), -1, line.data(), size);
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
         return false;
     CloseHandle(info.hThread);
     CloseHandle(info.hProcess);

@@ -20,7 +20,7 @@ class TempDir {
     std::string path_;
 };
 
-// A Unix path as Wine sees it (drive Z:); other paths as they are.
+// A Unix path as Wine sees it (drive Z:) in the ANSI code page; other paths as they are.
 std::string NativePath(std::string path);
 
 // The built varnock.exe.
@@ -29,10 +29,11 @@ inline std::string ProgramPath() {
 }
 
 void WriteFile(const std::string &path, const std::string &content);
-// The path as Linux names it, for a program run outside Wine; empty where Wine gives none.
+// The path as Linux names it (UTF-8), for a program run outside Wine; empty where Wine gives none.
 std::string UnixPath(const std::string &path);
-// Starts a Linux program, which Wine runs as it is; false when it could not be started. Wine
-// gives no handle that waits for it: wait for what it does with WaitUntil.
+// Starts a Linux program, which Wine runs as it is, from a UTF-8 command line; false when it
+// could not be started. Wine gives no handle that waits for it: wait for what it does with
+// WaitUntil.
 bool StartUnixProgram(const std::string &commandLine);
 // Pumps messages until `done` holds or `ms` milliseconds have passed; whether it holds.
 template <typename Done> bool WaitUntil(Done &&done, int ms = 10000) {
