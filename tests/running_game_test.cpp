@@ -93,8 +93,12 @@ TEST_F(RunningGameTest, SavingWhileAGameProgramRunsAsksFirst) {
         }
         EXPECT_EQ(SavedFirstMap(), "CTF-New.unr");
         EXPECT_EQ(ParseIni(game.ReadIni64())["botpack.ctfmaplist"][0].second, "CTF-New.unr");
+        // Both files as they were, and loaded again, as the user would see them.
         game.WriteIni(before);
         game.WriteIni64(before);
+        Click(optMapType(1));
+        Click(optMapType(0));
+        SetPlayList({"CTF-New.unr"});
     }
 }
 
