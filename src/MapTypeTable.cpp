@@ -42,8 +42,9 @@ std::map<int, std::string> MapValues(const std::string &section, const std::stri
             !SameNameIgnoringCase(key.substr(0, PrefixLength), Prefix))
             continue;
         const std::string digits = key.substr(PrefixLength, key.size() - PrefixLength - 1);
+        // "Maps[01]" is no name the game or a read of Maps[1] would find.
         if (digits.size() > 4 || digits.find_first_not_of("0123456789") != std::string::npos ||
-            std::stoi(digits) >= LongCapacity)
+            (digits.size() > 1 && digits[0] == '0') || std::stoi(digits) >= LongCapacity)
             continue;
         // The first line of a key is the one a read of it gives.
         values.emplace(std::stoi(digits), std::move(value));
