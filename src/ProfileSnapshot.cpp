@@ -17,11 +17,6 @@ std::string Trimmed(const std::string &text) {
     return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
 }
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), AsciiLower);
-    return text;
-}
-
 std::string KeyOf(const std::string &line) {
     return Trimmed(line.substr(0, line.find('=')));
 }
@@ -29,16 +24,16 @@ std::string KeyOf(const std::string &line) {
 std::set<std::string> LowerKeys(const ProfileKeys &keys) {
     std::set<std::string> names;
     for (const auto &pair : keys)
-        names.insert(Lower(pair.first));
+        names.insert(AsciiLowerCase(pair.first));
     return names;
 }
 
 std::vector<std::string> WithoutWrittenKeys(std::vector<std::string> lines,
                                             const std::set<std::string> &written) {
-    lines.erase(
-        std::remove_if(lines.begin(), lines.end(),
-                       [&](const std::string &line) { return written.count(Lower(KeyOf(line))) != 0; }),
-        lines.end());
+    lines.erase(std::remove_if(
+                    lines.begin(), lines.end(),
+                    [&](const std::string &line) { return written.count(AsciiLowerCase(KeyOf(line))) != 0; }),
+                lines.end());
     return lines;
 }
 
@@ -48,14 +43,14 @@ std::map<std::string, std::string> FirstValues(const std::vector<std::string> &l
     for (const std::string &line : lines) {
         const auto equals = line.find('=');
         if (equals != std::string::npos)
-            values.emplace(Lower(KeyOf(line)), Trimmed(line.substr(equals + 1)));
+            values.emplace(AsciiLowerCase(KeyOf(line)), Trimmed(line.substr(equals + 1)));
     }
     return values;
 }
 
 bool Holds(const std::map<std::string, std::string> &values,
            const std::pair<std::string, std::string> &pair) {
-    const auto value = values.find(Lower(pair.first));
+    const auto value = values.find(AsciiLowerCase(pair.first));
     return value != values.end() && value->second == Trimmed(pair.second);
 }
 
@@ -122,10 +117,10 @@ bool SectionWithKeys(const ProfileSnapshot &snapshot, const std::string &section
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].front() == ';' || lines[i].find('=') == std::string::npos)
             return false;
-        firstLine.emplace(Lower(KeyOf(lines[i])), i);
+        firstLine.emplace(AsciiLowerCase(KeyOf(lines[i])), i);
     }
     for (const auto &[key, value] : keys) {
-        const auto line = firstLine.find(Lower(key));
+        const auto line = firstLine.find(AsciiLowerCase(key));
         if (line == firstLine.end())
             lines.push_back(key + "=" + value);
         else

@@ -2,7 +2,6 @@
 
 #include "AsciiCase.h"
 #include "General.h"
-#include "ProfileSnapshot.h"
 #include "Win32Handles.h"
 
 #include <algorithm>
@@ -68,11 +67,6 @@ bool PutInPlace(const std::string &pending, const std::string &target) {
     });
 }
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), AsciiLower);
-    return text;
-}
-
 // The whole file; false where it cannot be read.
 bool ReadBytes(const std::string &file, std::string &bytes) {
     const FileHandle handle(CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -134,7 +128,7 @@ std::string FinalPath(const std::string &file) {
 }
 
 Backup MakeBackup(const std::string &file) {
-    const std::string key = Lower(file);
+    const std::string key = AsciiLowerCase(file);
     if (BackedUp.count(key) != 0)
         return Backup::Kept;
     if (NoSuchFile(file))

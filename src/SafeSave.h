@@ -2,11 +2,11 @@
 // What keeps a save from damaging the user's configuration: a copy of each file as it was
 // before this run's first save into it, and every change made in a fresh copy of the file,
 // which takes the file's place in one step only once it has been checked.
+#include "ProfileSnapshot.h"
+
 #include <windows.h>
 
 #include <string>
-#include <utility>
-#include <vector>
 
 // Beside the file: the file as it was before this run's first save into it.
 std::string BackupPath(const std::string &file);
@@ -24,7 +24,6 @@ enum class Backup { Made, Kept, NoFile, Failed };
 // build may have left it. A file that does not exist yet has nothing to keep.
 Backup MakeBackup(const std::string &file);
 
-using ProfileKeys = std::vector<std::pair<std::string, std::string>>;
 // Writes `keys` into `section` of a fresh copy of `file` through the profile functions, checks
 // that the copy holds them and every other section and key as before, and lets the copy take
 // the file's place. False, with the file exactly as it was, when any step fails; a read-only
