@@ -3,6 +3,7 @@
 // whatever the user's locale (under Turkish rules "I" and "i" are different letters).
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 inline char AsciiLower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -13,7 +14,7 @@ inline std::string AsciiLowerCase(std::string text) {
     return text;
 }
 
-inline bool SameNameIgnoringCase(const std::string &a, const std::string &b) {
+inline bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
                                               [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
 }

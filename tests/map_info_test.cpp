@@ -1,0 +1,165 @@
+#include "ByteCursor.h"
+#include "MapFileWriter.h"
+#include "MapInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+TEST(ByteCursorTest, CompactNumbersInEveryLength) {
+    struct Case {
+        std::string bytes;
+        std::optional<std::int32_t> value;
+    };
+    const Case cases[] = {
+        {"\x05", 5},
+        {"\x85", -5},
+        {"\x7F\x01", 0x7F},                                     // 63 + 1 << 6
+        {"\x40\x80\x01", 1 << 13},                              // three bytes
+        {std::string("\x40\x80\x80\x01", 4), 1 << 20},          // four bytes
+        {std::string("\x7F\xFF\xFF\xFF\x0F", 5), 0x7FFFFFFF},   // the fifth byte takes eight bits
+        {std::string("\xC0\x80\x80\x80\x10", 5), INT32_MIN},    // the most negative number
+        {std::string("\x40\x80\x80\x80\x20", 5), std::nullopt}, // 2^32: beyond 32 bits
+        {"\x40", std::nullopt},                                 // the next byte is missing
+        {"", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        ByteCursor cursor(c.bytes);
+        EXPECT_EQ(cursor.Compact(), c.value) << testing::PrintToString(c.bytes);
+    }
+}
+
+TEST(ByteCursorTest, ReadsNeverPassTheEnd) {
+    const std::string bytes = "abcdef";
+    const ByteCursor cursor(bytes);
+    EXPECT_FALSE(cursor.At(4, 3));
+    EXPECT_FALSE(cursor.At(7));
+    EXPECT_FALSE(cursor.From(7));
+    // An offset and a size that add up past 2^64 must not wrap around to a small number.
+    EXPECT_FALSE(cursor.At(2, UINT64_MAX));
+    ASSERT_TRUE(cursor.At(4, 2));
+    EXPECT_EQ(cursor.At(4, 2)->Take(2), "ef");
+
+    ByteCursor reader(bytes);
+    EXPECT_FALSE(reader.U32().has_value() && reader.U32().has_value());
+    EXPECT_EQ(reader.Remaining(), 2u) << "a failed read takes nothing";
+    EXPECT_FALSE(reader.TakeZeroEnded());
+}
+
+MapPicture ExpectedPicture(const MapFileSpec &spec) {
+    MapPicture picture;
+    picture.width = spec.width;
+    picture.height = spec.height;
+    for (int i = 0; i < 256; ++i)
+        picture.palette[static_cast<std::size_t>(i)] = PictureColour(spec, i);
+    for (int y = 0; y < spec.height; ++y)
+        for (int x = 0; x < spec.width; ++x)
+            picture.pixels.push_back(static_cast<std::uint8_t>(PicturePixel(spec, x, y)));
+    return picture;
+}
+
+TEST(MapInfoTest, EveryKindOfMapGivesWhatItStates) {
+    for (const NamedMapFile &fixture : MapFileFixtures()) {
+        SCOPED_TRACE(fixture.name);
+        const MapFileSpec &spec = fixture.spec;
+        const auto info = ReadMapInfo(MapFileBytes(spec));
+        ASSERT_TRUE(info);
+        // A map without a title has none, though its summary says "Untitled".
+        EXPECT_EQ(info->title, spec.title);
+        EXPECT_EQ(info->author, spec.author);
+        EXPECT_EQ(info->idealPlayerCount, spec.idealPlayerCount);
+        const bool inFile =
+            spec.screenshot != ScreenshotKind::None && spec.screenshot != ScreenshotKind::Imported;
+        ASSERT_EQ(info->screenshot.has_value(), inFile);
+        if (inFile) {
+            const MapPicture expected = ExpectedPicture(spec);
+            EXPECT_EQ(info->screenshot->width, expected.width);
+            EXPECT_EQ(info->screenshot->height, expected.height);
+            EXPECT_EQ(info->screenshot->pixels, expected.pixels);
+            EXPECT_EQ(info->screenshot->palette, expected.palette);
+        }
+    }
+}
+
+TEST(MapInfoTest, TextsStayLatin1Bytes) {
+    MapFileSpec spec;
+    spec.author = "J\xFCrgen";
+    const auto info = ReadMapInfo(MapFileBytes(spec));
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->author, "J\xFCrgen");
+}
+
+TEST(MapInfoTest, NoPackageGivesNoInformation) {
+    MapFileSpec later;
+    later.version = 70;
+    MapFileSpec earlier;
+    earlier.version = 60;
+    std::string wrongTag = MapFileBytes(MapFileSpec{});
+    wrongTag[0] = 'X';
+    for (const std::string &bytes : {std::string(), std::string("not a map at all"), MapFileBytes(later),
+                                     MapFileBytes(earlier), wrongTag})
+        EXPECT_FALSE(ReadMapInfo(bytes)) << bytes.size();
+}
+
+// The header's six table fields, from byte 12 on: name, export and import counts and offsets.
+void SetHeaderField(std::string &bytes, int field, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        bytes[static_cast<std::size_t>(12 + field * 4 + i)] = static_cast<char>(value >> (8 * i));
+}
+
+TEST(MapInfoTest, CountsAndOffsetsBeyondTheFileAreRefused) {
+    const std::string good = MapFileBytes(MapFileSpec{});
+    for (int field = 0; field < 6; ++field) {
+        for (const std::uint32_t value :
+             {0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu, static_cast<std::uint32_t>(good.size())}) {
+            std::string bytes = good;
+            SetHeaderField(bytes, field, value);
+            EXPECT_FALSE(ReadMapInfo(bytes)) << "field " << field << " = " << value;
+        }
+    }
+}
+
+TEST(MapInfoTest, AScreenshotThatIsNoPictureIsLeftOut) {
+    MapFileSpec big;
+    big.width = 4096;
+    big.height = 1;
+    const auto info = ReadMapInfo(MapFileBytes(big));
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->title, big.title);
+    EXPECT_FALSE(info->screenshot);
+}
+
+// Every way a copy can be cut short or have a byte changed: no crash, no hang, and a cut copy,
+// whose tables are at the end, gives nothing. The sanitizers of the native build catch any read
+// past the bytes.
+TEST(MapInfoTest, DamagedCopiesOfEveryKindAreSafe) {
+    for (const NamedMapFile &fixture : MapFileFixtures()) {
+        SCOPED_TRACE(fixture.name);
+        const std::string good = MapFileBytes(fixture.spec);
+        for (std::size_t length = 0; length < good.size(); length += 1 + length / 64)
+            EXPECT_FALSE(ReadMapInfo(std::string_view(good).substr(0, length))) << length;
+        for (std::size_t at = 0; at < good.size(); ++at) {
+            for (const char value : {'\x00', '\x7F', '\x80', '\xFF'}) {
+                std::string bytes = good;
+                bytes[at] = value;
+                (void)ReadMapInfo(bytes);
+            }
+        }
+    }
+}
+
+// Inputs the fuzzer once found trouble in.
+TEST(MapInfoTest, FilesFoundByFuzzingAreSafe) {
+    for (const auto &entry : std::filesystem::directory_iterator(VARNOCK_FUZZ_FINDINGS)) {
+        std::ifstream file(entry.path(), std::ios::binary);
+        ASSERT_TRUE(file) << entry.path();
+        const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+        (void)ReadMapInfo(bytes);
+    }
+}
+
+} // namespace
