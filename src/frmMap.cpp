@@ -1,6 +1,7 @@
 #include "frmMap.h"
 
 #include "FormClass.h"
+#include "MapTips.h"
 #include "MapTypeTable.h"
 #include "ProgramWindows.h"
 #include "Registry.h"
@@ -128,6 +129,13 @@ void OnActivate(HWND hwnd, UINT state, HWND, BOOL minimized) {
     }
 }
 
+// The map tips' drawing, which the tip window asks of its owner.
+LRESULT OnNotify(HWND, int, NMHDR *header) {
+    LRESULT result = 0;
+    MapTipsNotify(*header, result);
+    return result;
+}
+
 // Fonts must outlive the controls, which are destroyed after WM_DESTROY.
 void OnNcDestroy(HWND hwnd) {
     Form.reset();
@@ -141,6 +149,7 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         HANDLE_MSG(hwnd, WM_QUERYENDSESSION, OnQueryEndSession);
         HANDLE_MSG(hwnd, WM_ENDSESSION, OnEndSession);
         HANDLE_MSG(hwnd, WM_ACTIVATE, OnActivate);
+        HANDLE_MSG(hwnd, WM_NOTIFY, OnNotify);
         HANDLE_MSG(hwnd, WM_NCDESTROY, OnNcDestroy);
     default:
         break;
@@ -188,6 +197,7 @@ bool Create() {
         return false;
     }
     NameControls(hwnd, AccessibleTexts.data(), AccessibleTexts.size());
+    AttachMapTips(hwnd, lstMaps(0), lstMaps(1));
     if (!Form_Load()) {
         DestroyWindow(hwnd);
         return false;

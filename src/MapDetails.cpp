@@ -1,0 +1,186 @@
+#include "MapDetails.h"
+
+#include "AsciiCase.h"
+#include "MapInfo.h"
+#include "Twips.h"
+#include "Win32Handles.h"
+#include "mdlTesk.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+
+namespace {
+
+// 128 pixels at 96 dpi.
+constexpr int ThumbnailTwips = 1920;
+
+struct FileStamp {
+    ULONGLONG size = 0;
+    FILETIME written{};
+    bool operator==(const FileStamp &other) const {
+        return size == other.size && CompareFileTime(&written, &other.written) == 0;
+    }
+};
+
+struct Kept {
+    FileStamp stamp;
+    MapDetails details;
+};
+
+std::wstring Widened(const std::string &text, UINT codePage) {
+    const int length =
+        MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+    return wide;
+}
+
+std::wstring FromLatin1(const std::string &text) {
+    std::wstring wide;
+    for (const char c : text)
+        wide += static_cast<wchar_t>(static_cast<unsigned char>(c));
+    return wide;
+}
+
+// Only a plain name in the maps folder: a list entry comes from the configuration, and the tip
+// reads no file elsewhere for it.
+bool IsPlainName(const std::string &entry) {
+    return !entry.empty() && entry.find_first_of("\\/:") == std::string::npos && entry != "." &&
+           entry != "..";
+}
+
+std::optional<FileStamp> StampOf(const std::string &path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return std::nullopt;
+    return FileStamp{static_cast<ULONGLONG>(data.nFileSizeHigh) << 32 | data.nFileSizeLow,
+                     data.ftLastWriteTime};
+}
+
+// The file is mapped, not read: the reader touches only the pages of the parts it needs.
+std::optional<MapInfo> ReadMapFile(const std::string &path) {
+    // No write sharing: a file cut short under a view would fault on reading it.
+    FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER size{};
+    // An empty file cannot be mapped, and it is no map anyway.
+    if (!file || !GetFileSizeEx(file.get(), &size) || size.QuadPart <= 0 ||
+        static_cast<ULONGLONG>(size.QuadPart) > MapInfoLargestFile)
+        return std::nullopt;
+    const UniqueHandle<KernelHandleTraits<true>> mapping(
+        CreateFileMappingA(file.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
+    const void *view = mapping ? MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, 0) : nullptr;
+    if (!view)
+        return std::nullopt;
+    auto info = ReadMapInfo(
+        std::string_view(static_cast<const char *>(view), static_cast<std::size_t>(size.QuadPart)));
+    UnmapViewOfFile(view);
+    return info;
+}
+
+// Scaled to fit the thumbnail's square, keeping its shape; never enlarged here, since drawing
+// it stretches it smoothly.
+std::shared_ptr<const MapThumbnail> ThumbnailOf(const MapPicture &picture) {
+    const int side = ThumbnailSide();
+    auto thumbnail = std::make_shared<MapThumbnail>();
+    const int longer = std::max(picture.width, picture.height);
+    thumbnail->width = longer > side ? std::max(1, MulDiv(picture.width, side, longer)) : picture.width;
+    thumbnail->height = longer > side ? std::max(1, MulDiv(picture.height, side, longer)) : picture.height;
+    const int stride = (thumbnail->width + 3) & ~3;
+    thumbnail->pixels.resize(static_cast<std::size_t>(stride) * static_cast<std::size_t>(thumbnail->height));
+    for (int y = 0; y < thumbnail->height; ++y) {
+        const int sourceY = y * picture.height / thumbnail->height;
+        for (int x = 0; x < thumbnail->width; ++x) {
+            const int sourceX = x * picture.width / thumbnail->width;
+            thumbnail->pixels[static_cast<std::size_t>(y * stride + x)] =
+                picture.pixels[static_cast<std::size_t>(sourceY * picture.width + sourceX)];
+        }
+    }
+    BITMAPINFOHEADER &header = thumbnail->info.header;
+    header.biSize = sizeof header;
+    header.biWidth = thumbnail->width;
+    header.biHeight = -thumbnail->height; // rows from the top
+    header.biPlanes = 1;
+    header.biBitCount = 8;
+    header.biCompression = BI_RGB;
+    header.biClrUsed = 256;
+    for (std::size_t i = 0; i < 256; ++i) {
+        const std::uint32_t colour = picture.palette[i];
+        thumbnail->info.colours[i] = {static_cast<BYTE>(colour), static_cast<BYTE>(colour >> 8),
+                                      static_cast<BYTE>(colour >> 16), 0};
+    }
+    return thumbnail;
+}
+
+MapDetails DetailsFromInfo(const std::string &entry, const std::optional<MapInfo> &info) {
+    MapDetails details;
+    const std::wstring name = Widened(entry, CP_ACP);
+    if (!info) {
+        details.lines = {name, L"This file gives no map information."};
+        return details;
+    }
+    details.lines.push_back(info->title ? FromLatin1(*info->title) : L"No title: " + name);
+    details.lines.push_back(info->author.empty() ? L"No author given" : L"by " + FromLatin1(info->author));
+    details.lines.push_back(info->idealPlayerCount.empty()
+                                ? L"No ideal player count given"
+                                : L"Ideal player count: " + FromLatin1(info->idealPlayerCount));
+    if (info->screenshot)
+        details.thumbnail = ThumbnailOf(*info->screenshot);
+    return details;
+}
+
+} // namespace
+
+int ThumbnailSide() {
+    return TwipsToPixelsX(ThumbnailTwips);
+}
+
+MapDetails DetailsOfMap(const std::string &entry) {
+    static std::map<std::string, Kept> kept;
+    const std::string path = GameFolder + "\\maps\\" + entry;
+    const auto stamp = IsPlainName(entry) ? StampOf(path) : std::nullopt;
+    if (!stamp)
+        return {{Widened(entry, CP_ACP), L"Not installed"}, nullptr};
+    Kept &entryKept = kept[AsciiLowerCase(path)];
+    if (!(entryKept.stamp == *stamp) || entryKept.details.lines.empty())
+        entryKept = {*stamp, DetailsFromInfo(entry, ReadMapFile(path))};
+    return entryKept.details;
+}
+
+std::string TipText(const MapDetails &details) {
+    std::wstring text;
+    for (const std::wstring &line : details.lines)
+        text += (text.empty() ? L"" : L"\r\n") + line;
+    const int length = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                           nullptr, nullptr);
+    std::string ansi(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), ansi.data(), length, nullptr,
+                        nullptr);
+    return ansi;
+}
+
+std::wstring AccessibleDescription(const MapDetails &details) {
+    if (details.lines.size() == 3)
+        return details.lines[0] + L" " + details.lines[1] + L", " + details.lines[2];
+    std::wstring text;
+    for (const std::wstring &line : details.lines)
+        text += (text.empty() ? L"" : L", ") + line;
+    return text;
+}
+
+void DrawThumbnail(HDC dc, int x, int y, const MapThumbnail &thumbnail) {
+    const int side = ThumbnailSide();
+    const int longer = std::max(thumbnail.width, thumbnail.height);
+    const int width = MulDiv(thumbnail.width, side, longer), height = MulDiv(thumbnail.height, side, longer);
+    // Halftone averages the pixels a stretch joins or repeats; it needs the brush origin set after it.
+    const int oldMode = SetStretchBltMode(dc, HALFTONE);
+    POINT oldOrigin;
+    SetBrushOrgEx(dc, 0, 0, &oldOrigin);
+    StretchDIBits(dc, x + (side - width) / 2, y + (side - height) / 2, width, height, 0, 0, thumbnail.width,
+                  thumbnail.height, thumbnail.pixels.data(),
+                  reinterpret_cast<const BITMAPINFO *>(&thumbnail.info), DIB_RGB_COLORS, SRCCOPY);
+    SetBrushOrgEx(dc, oldOrigin.x, oldOrigin.y, nullptr);
+    SetStretchBltMode(dc, oldMode);
+}

@@ -1,0 +1,38 @@
+#pragma once
+// What the lists tell of an entry's map: its title, author, ideal player count and a thumbnail of
+// its screenshot, read from the map file the first time they are asked for and kept for the run.
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// The screenshot at the size it is shown: an 8-bit DIB, rows from the top.
+struct MapThumbnail {
+    struct {
+        BITMAPINFOHEADER header;
+        RGBQUAD colours[256];
+    } info{};
+    std::vector<BYTE> pixels;
+    int width = 0;
+    int height = 0;
+};
+
+struct MapDetails {
+    // Wide, since map texts are Latin-1 and file names are in the ANSI code page.
+    std::vector<std::wstring> lines;
+    std::shared_ptr<const MapThumbnail> thumbnail;
+};
+
+// The side of the square a thumbnail fits in: about 128 pixels at 96 dpi, with the system DPI.
+int ThumbnailSide();
+
+// The details of a list entry, a file name in the game's maps folder.
+MapDetails DetailsOfMap(const std::string &entry);
+
+// The tip's text, in the ANSI code page, a line each.
+std::string TipText(const MapDetails &details);
+// The same for a screen reader: the title, "by" and the author, then the ideal player count.
+std::wstring AccessibleDescription(const MapDetails &details);
+
+void DrawThumbnail(HDC dc, int x, int y, const MapThumbnail &thumbnail);

@@ -1,0 +1,145 @@
+#include "MapTips.h"
+
+#include "ListBoxUtil.h"
+#include "MapDetails.h"
+#include "mdlSubclass.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr char OldProcProperty[] = "Varnock.MapTipsOldProc";
+
+struct TipState {
+    HWND tip = nullptr;
+    HWND list = nullptr; // the list of the entry under the mouse
+    int item = -1;
+    std::string text;
+    MapDetails details;
+};
+TipState State;
+
+TOOLINFOA Tool(HWND list) {
+    // Common controls version 5, which the program loads, refuses the larger record.
+    TOOLINFOA tool{};
+    tool.cbSize = TTTOOLINFOA_V2_SIZE;
+    tool.hwnd = list;
+    tool.uId = 0;
+    return tool;
+}
+
+// The tool covers only the entry under the mouse, so that moving to another entry leaves it and
+// the tip shows again for the new one.
+void Hover(HWND list, POINT point) {
+    const auto hit =
+        static_cast<DWORD>(EntryMessage(list, LB_ITEMFROMPOINT, 0, MAKELPARAM(point.x, point.y)));
+    const int item = HIWORD(hit) ? -1 : static_cast<int>(LOWORD(hit));
+    if (list == State.list && item == State.item)
+        return;
+    State.list = list;
+    State.item = item;
+    TOOLINFOA tool = Tool(list);
+    if (item >= 0)
+        EntryMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&tool.rect));
+    SendMessageA(State.tip, TTM_POP, 0, 0);
+    SendMessageA(State.tip, TTM_NEWTOOLRECTA, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+int Gap() {
+    return std::max(2, ThumbnailSide() / 16);
+}
+
+// Room beside the text for the screenshot, through the tip's margins, so that the tip sizes
+// itself around both.
+void MakeRoomForPicture() {
+    RECT margins{};
+    if (State.details.thumbnail) {
+        RECT text{0, 0, 0, 0};
+        HDC dc = GetDC(State.tip);
+        const HGDIOBJ oldFont =
+            SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(State.tip, WM_GETFONT, 0, 0)));
+        DrawTextA(dc, State.text.c_str(), -1, &text, DT_CALCRECT | DT_NOPREFIX);
+        SelectObject(dc, oldFont);
+        ReleaseDC(State.tip, dc);
+        const int side = ThumbnailSide(), gap = Gap();
+        margins = {side + 2 * gap, gap, gap, std::max<LONG>(gap, side + gap - (text.bottom - text.top))};
+    }
+    SendMessageA(State.tip, TTM_SETMARGIN, 0, reinterpret_cast<LPARAM>(&margins));
+}
+
+void OnGetDispInfo(NMTTDISPINFOA &info) {
+    if (!State.list || State.item < 0)
+        return;
+    State.details = DetailsOfMap(ListBoxText(State.list, State.item));
+    State.text = TipText(State.details);
+    info.lpszText = State.text.data();
+    MakeRoomForPicture();
+}
+
+LRESULT OnCustomDraw(const NMTTCUSTOMDRAW &draw) {
+    if (!State.details.thumbnail)
+        return CDRF_DODEFAULT;
+    if (draw.nmcd.dwDrawStage == CDDS_PREPAINT)
+        return CDRF_NOTIFYPOSTPAINT;
+    if (draw.nmcd.dwDrawStage == CDDS_POSTPAINT)
+        DrawThumbnail(draw.nmcd.hdc, Gap(), Gap(), *State.details.thumbnail);
+    return CDRF_DODEFAULT;
+}
+
+LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
+    const auto oldProc = reinterpret_cast<WNDPROC>(GetPropA(list, OldProcProperty));
+    if (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST && State.tip) {
+        // A tip would cover the entries that a drag moves over.
+        if (Dragging)
+            SendMessageA(State.tip, TTM_POP, 0, 0);
+        else if (message == WM_MOUSEMOVE)
+            Hover(list, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        MSG relayed{list, message, wParam, lParam, static_cast<DWORD>(GetMessageTime()), {}};
+        SendMessageA(State.tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
+    } else if (message == WM_NOTIFY) {
+        if (LRESULT result = 0; MapTipsNotify(*reinterpret_cast<const NMHDR *>(lParam), result))
+            return result;
+    } else if (message == WM_NCDESTROY) {
+        SetWindowLongPtrA(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(oldProc));
+        RemovePropA(list, OldProcProperty);
+        if (list == State.list)
+            State.list = nullptr;
+    }
+    return CallWindowProcA(oldProc, list, message, wParam, lParam);
+}
+
+} // namespace
+
+void AttachMapTips(HWND form, HWND installed, HWND playList) {
+    State = {};
+    State.tip = CreateWindowExA(
+        WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
+        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, form, nullptr, GetModuleHandleA(nullptr), nullptr);
+    if (!State.tip)
+        return;
+    UINT hoverTime = 400;
+    SystemParametersInfoA(SPI_GETMOUSEHOVERTIME, 0, &hoverTime, 0);
+    SendMessageA(State.tip, TTM_SETDELAYTIME, TTDT_INITIAL, MAKELPARAM(hoverTime, 0));
+    // A width lets the text break at its line ends.
+    SendMessageA(State.tip, TTM_SETMAXTIPWIDTH, 0, 32767);
+    for (HWND list : {installed, playList}) {
+        TOOLINFOA tool = Tool(list);
+        tool.lpszText = LPSTR_TEXTCALLBACKA;
+        SendMessageA(State.tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+        SetPropA(list, OldProcProperty,
+                 reinterpret_cast<HANDLE>(
+                     SetWindowLongPtrA(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ListProc))));
+    }
+}
+
+bool MapTipsNotify(const NMHDR &header, LRESULT &result) {
+    if (!State.tip || header.hwndFrom != State.tip)
+        return false;
+    if (header.code == TTN_GETDISPINFOA)
+        OnGetDispInfo(*reinterpret_cast<NMTTDISPINFOA *>(const_cast<NMHDR *>(&header)));
+    else if (header.code == NM_CUSTOMDRAW)
+        result = OnCustomDraw(*reinterpret_cast<const NMTTCUSTOMDRAW *>(&header));
+    else
+        return false;
+    return true;
+}

@@ -1,0 +1,153 @@
+// The tip over the entries of both lists: what a user sees when the mouse rests on an entry.
+#include "MainWindowTest.h"
+#include "MapDetails.h"
+#include "MapFileWriter.h"
+#include "MessageBoxWatcher.h"
+
+#include <commctrl.h>
+
+namespace {
+
+struct TipSearch {
+    HWND owner;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK FindShownTip(HWND window, LPARAM lParam) {
+    auto &search = *reinterpret_cast<TipSearch *>(lParam);
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (lstrcmpiA(name, TOOLTIPS_CLASSA) == 0 && IsWindowVisible(window) &&
+        GetWindow(window, GW_OWNER) == search.owner)
+        search.found = window;
+    return search.found ? FALSE : TRUE;
+}
+
+class MapTipsTest : public MainWindowTest {
+  protected:
+    void WriteMap(const std::string &name, const MapFileSpec &spec) const {
+        WriteFile(game.folder() + "\\maps\\" + name, MapFileBytes(spec));
+    }
+
+    // The visible tip window of the main window, if any.
+    HWND ShownTip() const {
+        TipSearch search{main()};
+        EnumThreadWindows(GetCurrentThreadId(), FindShownTip, reinterpret_cast<LPARAM>(&search));
+        return search.found;
+    }
+
+    // Rests the mouse on entry `item` of `list`, as a user does, and waits for the tip.
+    HWND Hover(HWND list, int item) const {
+        RECT rect;
+        SendMessageA(list, LB_GETITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&rect));
+        POINT point{rect.left + 8, (rect.top + rect.bottom) / 2};
+        const POINT client = point;
+        ClientToScreen(list, &point);
+        SetForegroundWindow(main());
+        SetCursorPos(point.x, point.y);
+        PostMessageA(list, WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y));
+        PumpMessages(0);
+        HWND tip = nullptr;
+        for (int waited = 0; waited < 5000 && !(tip = ShownTip()); waited += 20)
+            PumpMessages(20);
+        return tip;
+    }
+
+    std::string TipOver(HWND list, int item) const {
+        HWND tip = Hover(list, item);
+        return tip ? WindowText(tip) : "(no tip)";
+    }
+};
+
+TEST_F(MapTipsTest, EveryEntryOfBothListsTellsOfItsMap) {
+    MapFileSpec alpha;
+    alpha.title = "Alpha Base";
+    alpha.author = "J\xFCrgen";
+    alpha.idealPlayerCount = "4 to 6";
+    WriteMap("CTF-Alpha.unr", alpha);
+    MapFileSpec untitled;
+    untitled.title.reset();
+    untitled.author = "";
+    untitled.idealPlayerCount = "";
+    WriteMap("CTF-Blank.unr", untitled);
+    WriteFile(game.folder() + "\\maps\\CTF-Broken.unr", "not a map at all");
+    game.AddMaps({"CTF-Empty.unr"});
+    game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=CTF-Gone.unr\r\nMaps[1]=CTF-Alpha.unr\r\n"
+                  "Maps[2]=..\\system\\UnrealTournament.ini\r\n");
+    MessageBoxWatcher boxes;
+    Open();
+
+    struct Case {
+        HWND list;
+        int item;
+        std::string text;
+    };
+    const Case cases[] = {
+        {installed(), 0, "Alpha Base\r\nby J\xFCrgen\r\nIdeal player count: 4 to 6"},
+        {installed(), 1, "No title: CTF-Blank.unr\r\nNo author given\r\nNo ideal player count given"},
+        {installed(), 2, "CTF-Broken.unr\r\nThis file gives no map information."},
+        {installed(), 3, "CTF-Empty.unr\r\nThis file gives no map information."},
+        {playList(), 0, "CTF-Gone.unr\r\nNot installed"},
+        {playList(), 1, "Alpha Base\r\nby J\xFCrgen\r\nIdeal player count: 4 to 6"},
+        // An entry naming a file elsewhere is no installed map, and nothing is read for it.
+        {playList(), 2, "..\\system\\UnrealTournament.ini\r\nNot installed"},
+    };
+    // One after another, as the mouse moves down the lists: each entry has its own tip.
+    for (const Case &c : cases)
+        EXPECT_EQ(TipOver(c.list, c.item), c.text) << c.item;
+    EXPECT_TRUE(boxes.Seen().empty());
+}
+
+TEST_F(MapTipsTest, TheScreenshotIsDrawnBesideTheText) {
+    MapFileSpec pictured;
+    pictured.width = 64;
+    pictured.height = 64;
+    WriteMap("DM-Pictured.unr", pictured);
+    MapFileSpec plain;
+    plain.screenshot = ScreenshotKind::Imported;
+    WriteMap("DM-Plain.unr", plain);
+    game.WriteIni("");
+    Open();
+    ClickControl(frmMap::optMapType0 + 1);
+
+    HWND tip = Hover(installed(), 0);
+    ASSERT_TRUE(tip);
+    RECT client;
+    GetClientRect(tip, &client);
+    const int side = ThumbnailSide();
+    EXPECT_GE(client.bottom, side);
+    EXPECT_GE(client.right, side);
+    // The sky at the picture's top, the written palette's first colours: blue above all.
+    const auto pixels = ClientPixels(tip);
+    const int gap = std::max(2, side / 16);
+    const COLORREF sky = pixels[static_cast<std::size_t>(gap + 2)][static_cast<std::size_t>(gap + side / 2)];
+    EXPECT_GT(GetBValue(sky), 200) << std::hex << sky;
+    EXPECT_LT(GetRValue(sky), 100) << std::hex << sky;
+
+    // A screenshot that lives in another package is no picture: the tip holds only text.
+    tip = Hover(installed(), 1);
+    ASSERT_TRUE(tip);
+    GetClientRect(tip, &client);
+    EXPECT_LT(client.bottom, side);
+}
+
+// What was read is kept for the run, but a file changed since is read again.
+TEST_F(MapTipsTest, AChangedMapIsReadAgain) {
+    MapFileSpec first;
+    first.title = "First Edition";
+    WriteMap("AS-Changing.unr", first);
+    game.WriteIni("");
+    Open();
+    ClickControl(frmMap::optMapType0 + 3);
+    EXPECT_EQ(TipOver(installed(), 0).substr(0, 13), "First Edition");
+
+    MapFileSpec second;
+    second.title = "Second Edition, longer";
+    WriteMap("AS-Changing.unr", second);
+    SetCursorPos(0, 0);
+    PostMessageA(installed(), WM_MOUSEMOVE, 0, MAKELPARAM(-1, -1));
+    PumpMessages(50);
+    EXPECT_EQ(TipOver(installed(), 0).substr(0, 22), "Second Edition, longer");
+}
+
+} // namespace
