@@ -2,12 +2,12 @@
 
 #include <oleacc.h>
 
+#include <memory>
 #include <string>
 
 namespace {
 
-constexpr char OldProcProperty[] = "Varnock.OldProc";
-constexpr char TextProperty[] = "Varnock.AccessibleText";
+constexpr char ControlProperty[] = "Varnock.NamedControl";
 
 // Active Accessibility, and COM with it, is loaded when an assistive tool first asks: most runs
 // never do, and loading them at start-up would slow every start.
@@ -16,6 +16,9 @@ struct AccessibilityApi {
     decltype(&LresultFromObject) lresultFromObject = nullptr;
     decltype(&CoInitializeEx) coInitializeEx = nullptr;
     decltype(&SysAllocStringLen) sysAllocStringLen = nullptr;
+    decltype(&LoadRegTypeLib) loadRegTypeLib = nullptr;
+    decltype(&DispGetIDsOfNames) dispGetIDsOfNames = nullptr;
+    decltype(&DispInvoke) dispInvoke = nullptr;
 };
 
 // From the system folder only, so that no DLL of the same name beside the program or in the
@@ -40,19 +43,44 @@ const AccessibilityApi *Api() {
         Bind(loaded.lresultFromObject, "oleacc.dll", "LresultFromObject");
         Bind(loaded.coInitializeEx, "ole32.dll", "CoInitializeEx");
         Bind(loaded.sysAllocStringLen, "oleaut32.dll", "SysAllocStringLen");
+        Bind(loaded.loadRegTypeLib, "oleaut32.dll", "LoadRegTypeLib");
+        Bind(loaded.dispGetIDsOfNames, "oleaut32.dll", "DispGetIDsOfNames");
+        Bind(loaded.dispInvoke, "oleaut32.dll", "DispInvoke");
         return loaded;
     }();
-    const bool complete =
-        api.createStdAccessibleObject && api.lresultFromObject && api.coInitializeEx && api.sysAllocStringLen;
+    const bool complete = api.createStdAccessibleObject && api.lresultFromObject && api.coInitializeEx &&
+                          api.sysAllocStringLen && api.loadRegTypeLib && api.dispGetIDsOfNames &&
+                          api.dispInvoke;
     return complete ? &api : nullptr;
+}
+
+// IAccessible's description in oleacc's type library, through which IDispatch reaches this
+// object's own methods; null where the library is not registered.
+ITypeInfo *AccessibleTypeInfo() {
+    static ITypeInfo *const info = [] {
+        // Accessibility's library, version 1.1.
+        constexpr GUID Library = {
+            0x1EA4DBF0, 0x3C3B, 0x11CF, {0x81, 0x0C, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
+        ITypeLib *library = nullptr;
+        ITypeInfo *found = nullptr;
+        if (SUCCEEDED(Api()->loadRegTypeLib(Library, 1, 1, 0, &library))) {
+            library->GetTypeInfoOfGuid(__uuidof(IAccessible), &found);
+            library->Release();
+        }
+        return found;
+    }();
+    return info;
+}
+
+BSTR ToBstr(const std::wstring &text) {
+    return Api()->sysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
 }
 
 BSTR ToBstr(const std::string &text) {
     const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    BSTR result = Api()->sysAllocStringLen(nullptr, static_cast<UINT>(length));
-    if (result)
-        MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), result, length);
-    return result;
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+    return ToBstr(wide);
 }
 
 std::string Text(HWND window) {
@@ -65,58 +93,87 @@ bool IsSelf(const VARIANT &child) {
     return child.vt == VT_I4 && child.lVal == CHILDID_SELF;
 }
 
+// What the subclass keeps for a control. Its objects share `alive`, which the control's
+// destruction clears: an assistive tool may hold an object longer than the control lives.
+struct NamedControl {
+    WNDPROC oldProc;
+    const AccessibleText &text;
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+};
+
 // The system's accessible object of the control, with its name and description replaced.
-// Everything else, the list entries included, is the standard object's answer.
-class NamedAccessible final : public IAccessible {
+// Everything else, the list entries included, is the standard object's answer. Its window and
+// its enumeration of entries are answered here too, so that every interface leads back to this
+// object, as COM's identity rule asks.
+class NamedAccessible final : public IAccessible, public IOleWindow, public IEnumVARIANT {
   public:
-    NamedAccessible(IAccessible *standard, HWND control, const AccessibleText &text)
-        : standard_(standard), control_(control), text_(text) {}
+    NamedAccessible(IAccessible *standard, HWND control, const NamedControl &named)
+        : standard_(standard), control_(control), text_(named.text), alive_(named.alive) {
+        standard_->QueryInterface(__uuidof(IOleWindow), reinterpret_cast<void **>(&window_));
+        standard_->QueryInterface(__uuidof(IEnumVARIANT), reinterpret_cast<void **>(&entries_));
+    }
     NamedAccessible(const NamedAccessible &) = delete;
     NamedAccessible &operator=(const NamedAccessible &) = delete;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void **object) override {
         if (!object)
             return E_POINTER;
-        if (riid == __uuidof(IUnknown) || riid == __uuidof(IDispatch) || riid == __uuidof(IAccessible)) {
-            *object = static_cast<IAccessible *>(this);
-            AddRef();
-            return S_OK;
-        }
-        // The entries' enumeration and the window of the object are the standard object's.
-        // Nothing else is handed on: its marshaller, for one, would marshal that object.
-        if (riid == __uuidof(IEnumVARIANT) || riid == __uuidof(IOleWindow))
-            return standard_->QueryInterface(riid, object);
         *object = nullptr;
-        return E_NOINTERFACE;
+        if (riid == __uuidof(IUnknown) || riid == __uuidof(IDispatch) || riid == __uuidof(IAccessible))
+            *object = static_cast<IAccessible *>(this);
+        else if (riid == __uuidof(IOleWindow) && window_)
+            *object = static_cast<IOleWindow *>(this);
+        else if (riid == __uuidof(IEnumVARIANT) && entries_)
+            *object = static_cast<IEnumVARIANT *>(this);
+        // Nothing else is handed on: the standard object's marshaller, for one, would marshal
+        // that object instead of this one.
+        if (!*object)
+            return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
     }
     ULONG STDMETHODCALLTYPE AddRef() override {
         return static_cast<ULONG>(InterlockedIncrement(&references_));
     }
     ULONG STDMETHODCALLTYPE Release() override {
         const LONG left = InterlockedDecrement(&references_);
-        if (left == 0) {
-            standard_->Release();
+        if (left == 0)
             delete this;
-        }
         return static_cast<ULONG>(left);
     }
 
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT *count) override {
-        return standard_->GetTypeInfoCount(count);
+        if (!count)
+            return E_POINTER;
+        *count = AccessibleTypeInfo() ? 1 : 0;
+        return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID locale, ITypeInfo **info) override {
-        return standard_->GetTypeInfo(index, locale, info);
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID, ITypeInfo **info) override {
+        if (!info)
+            return E_POINTER;
+        *info = index == 0 ? AccessibleTypeInfo() : nullptr;
+        if (!*info)
+            return DISP_E_BADINDEX;
+        (*info)->AddRef();
+        return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID riid, LPOLESTR *names, UINT count, LCID locale,
-                                            DISPID *ids) override {
-        return standard_->GetIDsOfNames(riid, names, count, locale, ids);
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR *names, UINT count, LCID, DISPID *ids) override {
+        ITypeInfo *info = AccessibleTypeInfo();
+        return info ? Api()->dispGetIDsOfNames(info, names, count, ids) : E_NOTIMPL;
     }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID riid, LCID locale, WORD flags, DISPPARAMS *parameters,
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS *parameters,
                                      VARIANT *result, EXCEPINFO *exception, UINT *argument) override {
-        return standard_->Invoke(id, riid, locale, flags, parameters, result, exception, argument);
+        if (!*alive_)
+            return RPC_E_DISCONNECTED;
+        ITypeInfo *info = AccessibleTypeInfo();
+        return info ? Api()->dispInvoke(static_cast<IAccessible *>(this), info, id, flags, parameters, result,
+                                        exception, argument)
+                    : E_NOTIMPL;
     }
 
     HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR *name) override {
+        if (!*alive_)
+            return RPC_E_DISCONNECTED;
         if (!IsSelf(child) || !name)
             return standard_->get_accName(child, name);
         const std::string text =
@@ -126,80 +183,127 @@ class NamedAccessible final : public IAccessible {
         return *name ? S_OK : E_OUTOFMEMORY;
     }
     HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR *description) override {
-        if (!IsSelf(child) || !description || !text_.description)
+        if (!*alive_)
+            return RPC_E_DISCONNECTED;
+        if (!description)
+            return E_POINTER;
+        const bool entry = child.vt == VT_I4 && child.lVal > 0 && text_.itemDescription &&
+                           child.lVal <= SendMessageA(control_, LB_GETCOUNT, 0, 0);
+        if (entry)
+            *description = ToBstr(text_.itemDescription(control_, static_cast<int>(child.lVal - 1)));
+        else if (IsSelf(child) && text_.description)
+            *description = ToBstr(std::string(text_.description));
+        else
             return standard_->get_accDescription(child, description);
-        *description = ToBstr(text_.description);
         return *description ? S_OK : E_OUTOFMEMORY;
     }
 
     HRESULT STDMETHODCALLTYPE get_accParent(IDispatch **parent) override {
-        return standard_->get_accParent(parent);
+        return Forward(&IAccessible::get_accParent, parent);
     }
     HRESULT STDMETHODCALLTYPE get_accChildCount(long *count) override {
-        return standard_->get_accChildCount(count);
+        return Forward(&IAccessible::get_accChildCount, count);
     }
     HRESULT STDMETHODCALLTYPE get_accChild(VARIANT child, IDispatch **dispatch) override {
-        return standard_->get_accChild(child, dispatch);
+        return Forward(&IAccessible::get_accChild, child, dispatch);
     }
     HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR *value) override {
-        return standard_->get_accValue(child, value);
+        return Forward(&IAccessible::get_accValue, child, value);
     }
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT *role) override {
-        return standard_->get_accRole(child, role);
+        return Forward(&IAccessible::get_accRole, child, role);
     }
     HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT *state) override {
-        return standard_->get_accState(child, state);
+        return Forward(&IAccessible::get_accState, child, state);
     }
     HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT child, BSTR *help) override {
-        return standard_->get_accHelp(child, help);
+        return Forward(&IAccessible::get_accHelp, child, help);
     }
     HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR *file, VARIANT child, long *topic) override {
-        return standard_->get_accHelpTopic(file, child, topic);
+        return Forward(&IAccessible::get_accHelpTopic, file, child, topic);
     }
     HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT child, BSTR *shortcut) override {
-        return standard_->get_accKeyboardShortcut(child, shortcut);
+        return Forward(&IAccessible::get_accKeyboardShortcut, child, shortcut);
     }
-    HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT *child) override { return standard_->get_accFocus(child); }
+    HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT *child) override {
+        return Forward(&IAccessible::get_accFocus, child);
+    }
     HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT *children) override {
-        return standard_->get_accSelection(children);
+        return Forward(&IAccessible::get_accSelection, children);
     }
     HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR *action) override {
-        return standard_->get_accDefaultAction(child, action);
+        return Forward(&IAccessible::get_accDefaultAction, child, action);
     }
     HRESULT STDMETHODCALLTYPE accSelect(long flags, VARIANT child) override {
-        return standard_->accSelect(flags, child);
+        return Forward(&IAccessible::accSelect, flags, child);
     }
     HRESULT STDMETHODCALLTYPE accLocation(long *left, long *top, long *width, long *height,
                                           VARIANT child) override {
-        return standard_->accLocation(left, top, width, height, child);
+        return Forward(&IAccessible::accLocation, left, top, width, height, child);
     }
     HRESULT STDMETHODCALLTYPE accNavigate(long direction, VARIANT start, VARIANT *end) override {
-        return standard_->accNavigate(direction, start, end);
+        return Forward(&IAccessible::accNavigate, direction, start, end);
     }
     HRESULT STDMETHODCALLTYPE accHitTest(long left, long top, VARIANT *child) override {
-        return standard_->accHitTest(left, top, child);
+        return Forward(&IAccessible::accHitTest, left, top, child);
     }
     HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override {
-        return standard_->accDoDefaultAction(child);
+        return Forward(&IAccessible::accDoDefaultAction, child);
     }
     HRESULT STDMETHODCALLTYPE put_accName(VARIANT child, BSTR name) override {
-        return standard_->put_accName(child, name);
+        return Forward(&IAccessible::put_accName, child, name);
     }
     HRESULT STDMETHODCALLTYPE put_accValue(VARIANT child, BSTR value) override {
-        return standard_->put_accValue(child, value);
+        return Forward(&IAccessible::put_accValue, child, value);
+    }
+
+    HRESULT STDMETHODCALLTYPE GetWindow(HWND *window) override {
+        return Forward(window_, &IOleWindow::GetWindow, window);
+    }
+    HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL enter) override {
+        return Forward(window_, &IOleWindow::ContextSensitiveHelp, enter);
+    }
+
+    HRESULT STDMETHODCALLTYPE Next(ULONG count, VARIANT *children, ULONG *fetched) override {
+        return Forward(entries_, &IEnumVARIANT::Next, count, children, fetched);
+    }
+    HRESULT STDMETHODCALLTYPE Skip(ULONG count) override {
+        return Forward(entries_, &IEnumVARIANT::Skip, count);
+    }
+    HRESULT STDMETHODCALLTYPE Reset() override { return Forward(entries_, &IEnumVARIANT::Reset); }
+    HRESULT STDMETHODCALLTYPE Clone(IEnumVARIANT **copy) override {
+        return Forward(entries_, &IEnumVARIANT::Clone, copy);
     }
 
   private:
-    ~NamedAccessible() = default;
+    ~NamedAccessible() {
+        if (entries_)
+            entries_->Release();
+        if (window_)
+            window_->Release();
+        standard_->Release();
+    }
+
+    // A call of the standard object's, while the control lives.
+    template <typename Interface, typename Method, typename... Arguments>
+    HRESULT Forward(Interface *to, Method method, Arguments... arguments) {
+        return *alive_ ? (to->*method)(arguments...) : RPC_E_DISCONNECTED;
+    }
+    template <typename Method, typename... Arguments> HRESULT Forward(Method method, Arguments... arguments) {
+        return Forward(standard_, method, arguments...);
+    }
 
     IAccessible *standard_;
+    IOleWindow *window_ = nullptr;
+    IEnumVARIANT *entries_ = nullptr;
     HWND control_;
     const AccessibleText &text_;
+    std::shared_ptr<bool> alive_;
     LONG references_ = 1;
 };
 
 // A new object for every request, as the documentation of LresultFromObject asks.
-LRESULT AnswerGetObject(HWND control, const AccessibleText &text, WPARAM wParam) {
+LRESULT AnswerGetObject(HWND control, const NamedControl &named, WPARAM wParam) {
     const AccessibilityApi *api = Api();
     if (!api)
         return 0;
@@ -212,23 +316,25 @@ LRESULT AnswerGetObject(HWND control, const AccessibleText &text, WPARAM wParam)
     if (FAILED(api->createStdAccessibleObject(control, OBJID_CLIENT, __uuidof(IAccessible),
                                               reinterpret_cast<void **>(&standard))))
         return 0;
-    auto *named = new NamedAccessible(standard, control, text);
-    const LRESULT result = api->lresultFromObject(__uuidof(IAccessible), wParam, named);
-    named->Release();
+    auto *accessible = new NamedAccessible(standard, control, named);
+    const LRESULT result =
+        api->lresultFromObject(__uuidof(IAccessible), wParam, static_cast<IAccessible *>(accessible));
+    accessible->Release();
     return result;
 }
 
 LRESULT CALLBACK NamedControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    const auto oldProc = reinterpret_cast<WNDPROC>(GetPropA(hwnd, OldProcProperty));
-    const auto *text = static_cast<const AccessibleText *>(GetPropA(hwnd, TextProperty));
+    auto *named = static_cast<NamedControl *>(GetPropA(hwnd, ControlProperty));
+    const WNDPROC oldProc = named->oldProc;
     // Compared as a DWORD: on 64-bit Windows lParam may come sign-extended.
-    if (message == WM_GETOBJECT && static_cast<DWORD>(lParam) == static_cast<DWORD>(OBJID_CLIENT) && text) {
-        if (const LRESULT answer = AnswerGetObject(hwnd, *text, wParam); answer > 0)
+    if (message == WM_GETOBJECT && static_cast<DWORD>(lParam) == static_cast<DWORD>(OBJID_CLIENT)) {
+        if (const LRESULT answer = AnswerGetObject(hwnd, *named, wParam); answer > 0)
             return answer;
     } else if (message == WM_NCDESTROY) {
         SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(oldProc));
-        RemovePropA(hwnd, OldProcProperty);
-        RemovePropA(hwnd, TextProperty);
+        RemovePropA(hwnd, ControlProperty);
+        *named->alive = false;
+        delete named;
     }
     return CallWindowProcA(oldProc, hwnd, message, wParam, lParam);
 }
@@ -240,9 +346,9 @@ void NameControls(HWND parent, const AccessibleText *texts, std::size_t count) {
         HWND control = GetDlgItem(parent, texts[i].id);
         if (!control)
             continue;
-        SetPropA(control, TextProperty, const_cast<AccessibleText *>(&texts[i]));
-        SetPropA(control, OldProcProperty,
-                 reinterpret_cast<HANDLE>(
-                     SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(NamedControlProc))));
+        auto *named = new NamedControl{nullptr, texts[i]};
+        SetPropA(control, ControlProperty, named);
+        named->oldProc = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(NamedControlProc)));
     }
 }

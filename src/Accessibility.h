@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <string>
 
 struct AccessibleText {
     int id;
@@ -13,6 +14,8 @@ struct AccessibleText {
     // Nonzero: the name is this label's text, a space and the control's own text, read when
     // asked, so "Current # of Maps:" and "10" are said as one phrase.
     int labelId = 0;
+    // For a list: the description of entry `item`, said for its child object.
+    std::wstring (*itemDescription)(HWND list, int item) = nullptr;
 };
 
 // Gives each control its name and description through its accessible object, keeping what

@@ -143,3 +143,7 @@ bool MapTipsNotify(const NMHDR &header, LRESULT &result) {
         return false;
     return true;
 }
+
+std::wstring MapEntryDescription(HWND list, int item) {
+    return AccessibleDescription(DetailsOfMap(ListBoxText(list, item)));
+}

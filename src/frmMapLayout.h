@@ -2,6 +2,7 @@
 // The main window's controls in tab order, places in twips.
 #include "Accessibility.h"
 #include "Layout.h"
+#include "MapTips.h"
 #include "MapTypeTable.h"
 #include "frmMap.h"
 
@@ -54,8 +55,9 @@ constexpr const char *ToolTipOf(int id) {
 
 // What a screen reader says for the controls whose captions it cannot use.
 inline constexpr std::array<AccessibleText, 9> AccessibleTexts{{
-    {lstMaps0 + 0, "Installed maps", "Maps available in your MAPS folder."},
-    {lstMaps0 + 1, "Play list", "Maps configured to run, please remember to save after making changes."},
+    {lstMaps0 + 0, "Installed maps", "Maps available in your MAPS folder.", 0, MapEntryDescription},
+    {lstMaps0 + 1, "Play list", "Maps configured to run, please remember to save after making changes.", 0,
+     MapEntryDescription},
     {cmdUp, "Move map up", ToolTipOf(cmdUp)},
     {cmdDown, "Move map down", ToolTipOf(cmdDown)},
     {cmdAddOne, "Add map to play list", ToolTipOf(cmdAddOne)},

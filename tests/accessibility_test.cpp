@@ -1,6 +1,7 @@
 #include "MainWindowTest.h"
 #include "ProgramProcess.h"
 
+#include "MapFileWriter.h"
 #include "frmMapLayout.h"
 
 #include <commctrl.h>
@@ -138,6 +139,134 @@ TEST_F(AccessibilityTest, NamesFollowAChangeOfMapType) {
     EXPECT_EQ(Ask(Control(lstMaps0 + 1)).name, "Play list");
     EXPECT_EQ(Ask(Control(lblMapCount0 + 0)).name, "Current # of Maps: 1");
     EXPECT_EQ(Ask(Control(lblMapCount0 + 1)).name, "Current # of Maps: 1");
+}
+
+// The objects as the program's own process holds them: what a tool's calls reach, here without
+// Wine's marshalling, which its 64-bit half does not do across processes.
+class AccessibleObjectTest : public MainWindowTest {
+  protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        MapFileSpec face;
+        face.title = "Facing Worlds";
+        face.author = "Cliffy";
+        face.idealPlayerCount = "4-8";
+        WriteFile(game.folder() + "\\maps\\CTF-Face.unr", MapFileBytes(face));
+        WriteFile(game.folder() + "\\maps\\CTF-Broken.unr", "MZ, no map");
+        game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=CTF-Gone.unr\r\nMaps[1]=CTF-Face.unr\r\n");
+        Open();
+    }
+    void TearDown() override {
+        if (accessible)
+            accessible->Release();
+        MainWindowTest::TearDown();
+        CoUninitialize();
+    }
+    IAccessible *Object(HWND control) {
+        if (accessible)
+            accessible->Release();
+        accessible = nullptr;
+        EXPECT_HRESULT_SUCCEEDED(AccessibleObjectFromWindow(control, OBJID_CLIENT, IID_IAccessible,
+                                                            reinterpret_cast<void **>(&accessible)));
+        return accessible;
+    }
+    static VARIANT Child(long id) {
+        VARIANT child;
+        VariantInit(&child);
+        child.vt = VT_I4;
+        child.lVal = id;
+        return child;
+    }
+    static std::string Description(IAccessible *object, long child) {
+        BSTR text = nullptr;
+        EXPECT_HRESULT_SUCCEEDED(object->get_accDescription(Child(child), &text));
+        return Narrow(text);
+    }
+
+    IAccessible *accessible = nullptr;
+};
+
+TEST_F(AccessibleObjectTest, EachEntrySaysWhatItsTipShows) {
+    IAccessible *installedObject = Object(installed());
+    ASSERT_TRUE(installedObject);
+    EXPECT_EQ(Description(installedObject, CHILDID_SELF), "Maps available in your MAPS folder.");
+    EXPECT_EQ(Description(installedObject, 1), "CTF-Broken.unr, This file gives no map information.");
+    EXPECT_EQ(Description(installedObject, 2), "Facing Worlds by Cliffy, Ideal player count: 4-8");
+    IAccessible *playListObject = Object(playList());
+    ASSERT_TRUE(playListObject);
+    EXPECT_EQ(Description(playListObject, 1), "CTF-Gone.unr, Not installed");
+    EXPECT_EQ(Description(playListObject, 2), "Facing Worlds by Cliffy, Ideal player count: 4-8");
+}
+
+// COM's identity rule: every interface of the object answers IUnknown with the same pointer.
+TEST_F(AccessibleObjectTest, EveryInterfaceLeadsBackToTheSameObject) {
+    IAccessible *object = Object(installed());
+    ASSERT_TRUE(object);
+    IUnknown *identity = nullptr;
+    ASSERT_HRESULT_SUCCEEDED(object->QueryInterface(IID_IUnknown, reinterpret_cast<void **>(&identity)));
+    for (const IID &iid : {IID_IOleWindow, IID_IEnumVARIANT}) {
+        IUnknown *other = nullptr;
+        ASSERT_HRESULT_SUCCEEDED(object->QueryInterface(iid, reinterpret_cast<void **>(&other)));
+        IUnknown *otherIdentity = nullptr;
+        IAccessible *back = nullptr;
+        EXPECT_HRESULT_SUCCEEDED(
+            other->QueryInterface(IID_IUnknown, reinterpret_cast<void **>(&otherIdentity)));
+        EXPECT_HRESULT_SUCCEEDED(other->QueryInterface(IID_IAccessible, reinterpret_cast<void **>(&back)));
+        EXPECT_EQ(otherIdentity, identity);
+        EXPECT_EQ(back, object);
+        for (IUnknown *held : {otherIdentity, static_cast<IUnknown *>(back), other})
+            if (held)
+                held->Release();
+    }
+    identity->Release();
+
+    IOleWindow *window = nullptr;
+    ASSERT_HRESULT_SUCCEEDED(object->QueryInterface(IID_IOleWindow, reinterpret_cast<void **>(&window)));
+    HWND answered = nullptr;
+    EXPECT_HRESULT_SUCCEEDED(window->GetWindow(&answered));
+    EXPECT_EQ(answered, installed());
+    window->Release();
+}
+
+// A script reaches the object through IDispatch, which must give the same name and descriptions.
+TEST_F(AccessibleObjectTest, DispatchCallsReachTheObjectsOwnAnswers) {
+    IAccessible *object = Object(installed());
+    ASSERT_TRUE(object);
+    OLECHAR name[] = L"accDescription";
+    LPOLESTR names[] = {name};
+    DISPID id = 0;
+    ASSERT_HRESULT_SUCCEEDED(object->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id));
+    EXPECT_EQ(id, DISPID_ACC_DESCRIPTION);
+
+    const auto invoke = [&](DISPID member, long child) {
+        VARIANT argument = Child(child), result;
+        VariantInit(&result);
+        DISPPARAMS parameters{&argument, nullptr, 1, 0};
+        EXPECT_HRESULT_SUCCEEDED(object->Invoke(member, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET,
+                                                &parameters, &result, nullptr, nullptr));
+        return result.vt == VT_BSTR ? Narrow(result.bstrVal) : std::string("(not text)");
+    };
+    EXPECT_EQ(invoke(DISPID_ACC_NAME, CHILDID_SELF), "Installed maps");
+    EXPECT_EQ(invoke(DISPID_ACC_DESCRIPTION, 2), "Facing Worlds by Cliffy, Ideal player count: 4-8");
+}
+
+TEST_F(AccessibleObjectTest, AnObjectOfADestroyedControlIsDisconnected) {
+    IAccessible *object = Object(playList());
+    ASSERT_TRUE(object);
+    DestroyWindow(main());
+    PumpMessages(0);
+    BSTR text = nullptr;
+    EXPECT_EQ(object->get_accName(Child(CHILDID_SELF), &text), RPC_E_DISCONNECTED);
+    EXPECT_EQ(object->get_accDescription(Child(1), &text), RPC_E_DISCONNECTED);
+    long count = 0;
+    EXPECT_EQ(object->get_accChildCount(&count), RPC_E_DISCONNECTED);
+    VARIANT argument = Child(CHILDID_SELF), result;
+    VariantInit(&result);
+    DISPPARAMS parameters{&argument, nullptr, 1, 0};
+    EXPECT_EQ(object->Invoke(DISPID_ACC_NAME, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET,
+                             &parameters, &result, nullptr, nullptr),
+              RPC_E_DISCONNECTED);
 }
 
 } // namespace
