@@ -1,6 +1,8 @@
 // Measures the editor against baselines run in the same process and prints one table.
 // VARNOCK_BENCH_GAMES names a folder (made by scripts/bench) with the game installs
 // maps-100, maps-1000, maps-10000, maps-30000 and config-1mb.
+#include "MapDetails.h"
+#include "MapFileWriter.h"
 #include "PlainLoad.h"
 #include "ProgramProcess.h"
 #include "TestSupport.h"
@@ -8,6 +10,7 @@
 #include "frmMap.h"
 #include "mdlTesk.h"
 
+#include <oleacc.h>
 #include <psapi.h>
 #include <tlhelp32.h>
 #include <windowsx.h>
@@ -368,6 +371,81 @@ void BenchLongLists() {
 
 } // namespace
 
+// One map's details against reading its whole file once, both from the system's file cache.
+void BenchMapDetails() {
+    GameInstall game;
+    MapFileSpec spec;
+    spec.width = spec.height = 256;
+    spec.geometryBytes = 3 * 1024 * 1024;
+    const std::string bytes = MapFileBytes(spec);
+    constexpr int Runs = 11;
+    for (int i = 0; i < Runs; ++i)
+        WriteFile(game.folder() + "\\maps\\DM-Big" + std::to_string(i) + ".unr", bytes);
+    GameFolder = game.folder();
+    // Each run a map not read before, since what was read is kept.
+    int next = 0;
+    const double ours = MedianMs(Runs, [&] { DetailsOfMap("DM-Big" + std::to_string(next++) + ".unr"); });
+    next = 0;
+    std::vector<char> whole(bytes.size());
+    const double baseline = MedianMs(Runs, [&] {
+        const std::string path = game.folder() + "\\maps\\DM-Big" + std::to_string(next++) + ".unr";
+        HANDLE file =
+            CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        DWORD read = 0;
+        ReadFile(file, whole.data(), static_cast<DWORD>(whole.size()), &read, nullptr);
+        CloseHandle(file);
+    });
+    AddRow("one map's details from a 3 MB map, against reading the file once", ours, baseline, "ms",
+           "0.5 x or less");
+}
+
+// The program itself, after a screen reader has asked for the description of every entry of
+// 1,000 installed maps, each with a 256-pixel screenshot; against the same start without them.
+void BenchDetailsMemory() {
+    GameInstall game;
+    MapFileSpec spec;
+    spec.width = spec.height = 256;
+    for (int i = 0; i < 1000; ++i) {
+        spec.tint = i;
+        WriteFile(game.folder() + "\\maps\\CTF-Map" + std::to_string(i) + ".unr", MapFileBytes(spec));
+    }
+    game.WriteIni("");
+    SetRegString(HKEY_LOCAL_MACHINE, GameKey, "Folder", game.folder());
+    SIZE_T before = 0;
+    StartUpMs(ProgramPath(), frmMap::Caption, &before);
+
+    ProgramProcess program(ProgramPath());
+    HWND window = program.FindWindowByCaption(frmMap::Caption, 30000);
+    WaitForInputIdle(program.handle(), 30000);
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    IAccessible *list = nullptr;
+    long described = 0;
+    if (SUCCEEDED(AccessibleObjectFromWindow(GetDlgItem(window, frmMap::lstMaps0), OBJID_CLIENT,
+                                             IID_IAccessible, reinterpret_cast<void **>(&list)))) {
+        for (long child = 1; child <= 1000; ++child) {
+            VARIANT id;
+            VariantInit(&id);
+            id.vt = VT_I4;
+            id.lVal = child;
+            BSTR text = nullptr;
+            if (SUCCEEDED(list->get_accDescription(id, &text)) && text && wcsncmp(text, L"No title", 8) != 0)
+                ++described;
+            SysFreeString(text);
+        }
+        list->Release();
+    }
+    CoUninitialize();
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    GetProcessMemoryInfo(program.handle(), &counters, sizeof counters);
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    program.WaitForExit(30000);
+    if (described != 1000)
+        std::printf("Only %ld of 1,000 maps were described; the row below is not what it says.\n", described);
+    AddRow("peak working set after the details of 1,000 maps were shown",
+           counters.PeakWorkingSetSize / 1048576.0, before / 1048576.0, "MB", "thumbnails only kept");
+}
+
 int main() {
     if (Games().empty()) {
         std::printf("VARNOCK_BENCH_GAMES names no folder; run scripts/bench\n");
@@ -378,8 +456,10 @@ int main() {
     BenchLoading();
     BenchSaving();
     BenchLongLists();
+    BenchMapDetails();
     BenchStartUp();
     BenchMemory();
+    BenchDetailsMemory();
     std::printf("| what | ours | baseline | ratio | goal | bare baseline | ours per map |\n"
                 "|---|---|---|---|---|---|---|\n");
     for (const auto &row : Rows)

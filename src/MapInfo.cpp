@@ -187,10 +187,10 @@ std::optional<std::uint32_t> ArrayIndex(ByteCursor &bytes) {
         const auto rest = bytes.Take(3);
         if (!rest)
             return std::nullopt;
-        std::uint32_t index = *first & 0x3Fu;
-        for (const char c : *rest)
-            index = (index << 8) | static_cast<std::uint8_t>(c);
-        return index;
+        const auto byte = [&](std::size_t at) {
+            return static_cast<std::uint32_t>(static_cast<std::uint8_t>((*rest)[at]));
+        };
+        return (*first & 0x3Fu) << 24 | byte(0) << 16 | byte(1) << 8 | byte(2);
     }
     if (*first & 0x80) {
         const auto second = bytes.U8();
