@@ -374,10 +374,10 @@ void BenchLongLists() {
 // One map's details against reading its whole file once, both from the system's file cache.
 void BenchMapDetails() {
     GameInstall game;
-    MapFileSpec spec;
-    spec.width = spec.height = 256;
-    spec.geometryBytes = 3 * 1024 * 1024;
-    const std::string bytes = MapFileBytes(spec);
+    MapRecipe recipe;
+    recipe.width = recipe.height = 256;
+    recipe.geometryBytes = 3 * 1024 * 1024;
+    const std::string bytes = MapFileBytes(recipe);
     constexpr int Runs = 11;
     for (int i = 0; i < Runs; ++i)
         WriteFile(game.folder() + "\\maps\\DM-Big" + std::to_string(i) + ".unr", bytes);
@@ -403,11 +403,11 @@ void BenchMapDetails() {
 // 1,000 installed maps, each with a 256-pixel screenshot; against the same start without them.
 void BenchDetailsMemory() {
     GameInstall game;
-    MapFileSpec spec;
-    spec.width = spec.height = 256;
+    MapRecipe recipe;
+    recipe.width = recipe.height = 256;
     for (int i = 0; i < 1000; ++i) {
-        spec.tint = i;
-        WriteFile(game.folder() + "\\maps\\CTF-Map" + std::to_string(i) + ".unr", MapFileBytes(spec));
+        recipe.tint = i;
+        WriteFile(game.folder() + "\\maps\\CTF-Map" + std::to_string(i) + ".unr", MapFileBytes(recipe));
     }
     game.WriteIni("");
     SetRegString(HKEY_LOCAL_MACHINE, GameKey, "Folder", game.folder());

@@ -148,7 +148,7 @@ class AccessibleObjectTest : public MainWindowTest {
     void SetUp() override {
         MainWindowTest::SetUp();
         CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-        MapFileSpec face;
+        MapRecipe face;
         face.title = "Facing Worlds";
         face.author = "Cliffy";
         face.idealPlayerCount = "4-8";

@@ -54,11 +54,16 @@ BOOL CALLBACK MatchToolTips(HWND window, LPARAM param) {
     auto &search = *reinterpret_cast<ToolTipSearch *>(param);
     char name[64];
     GetClassNameA(window, name, sizeof name);
-    if (lstrcmpiA(name, TOOLTIPS_CLASSA) == 0 && GetWindow(window, GW_OWNER) == search.owner) {
-        search.found = window;
-        return FALSE;
-    }
-    return TRUE;
+    if (lstrcmpiA(name, TOOLTIPS_CLASSA) != 0 || GetWindow(window, GW_OWNER) != search.owner)
+        return TRUE;
+    // The buttons' tips are registered on the window itself; the lists' map tips on the lists.
+    TOOLINFOA tool{};
+    tool.cbSize = TTTOOLINFOA_V2_SIZE;
+    if (!SendMessageA(window, TTM_ENUMTOOLSA, 0, reinterpret_cast<LPARAM>(&tool)) ||
+        tool.hwnd != search.owner)
+        return TRUE;
+    search.found = window;
+    return FALSE;
 }
 
 HWND FindToolTips(HWND owner) {
@@ -247,7 +252,8 @@ TEST_F(MainWindowTest, ToolTipsAreRegisteredInRecordsVersion5Accepts) {
     HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROCRET, RecordToolRegistrations, nullptr, GetCurrentThreadId());
     Open();
     UnhookWindowsHookEx(hook);
-    ASSERT_EQ(registrations.size(), 7u);
+    // The seven buttons' tips and the two lists' map tips.
+    ASSERT_EQ(registrations.size(), 9u);
     for (const auto &registration : registrations) {
         EXPECT_LE(registration.cbSize, static_cast<UINT>(TTTOOLINFOA_V2_SIZE));
         EXPECT_NE(registration.result, FALSE);

@@ -50,33 +50,33 @@ TEST(ByteCursorTest, ReadsNeverPassTheEnd) {
     EXPECT_FALSE(reader.TakeZeroEnded());
 }
 
-MapPicture ExpectedPicture(const MapFileSpec &spec) {
+MapPicture ExpectedPicture(const MapRecipe &recipe) {
     MapPicture picture;
-    picture.width = spec.width;
-    picture.height = spec.height;
+    picture.width = recipe.width;
+    picture.height = recipe.height;
     for (int i = 0; i < 256; ++i)
-        picture.palette[static_cast<std::size_t>(i)] = PictureColour(spec, i);
-    for (int y = 0; y < spec.height; ++y)
-        for (int x = 0; x < spec.width; ++x)
-            picture.pixels.push_back(static_cast<std::uint8_t>(PicturePixel(spec, x, y)));
+        picture.palette[static_cast<std::size_t>(i)] = PictureColour(recipe, i);
+    for (int y = 0; y < recipe.height; ++y)
+        for (int x = 0; x < recipe.width; ++x)
+            picture.pixels.push_back(static_cast<std::uint8_t>(PicturePixel(recipe, x, y)));
     return picture;
 }
 
 TEST(MapInfoTest, EveryKindOfMapGivesWhatItStates) {
     for (const NamedMapFile &fixture : MapFileFixtures()) {
         SCOPED_TRACE(fixture.name);
-        const MapFileSpec &spec = fixture.spec;
-        const auto info = ReadMapInfo(MapFileBytes(spec));
+        const MapRecipe &recipe = fixture.recipe;
+        const auto info = ReadMapInfo(MapFileBytes(recipe));
         ASSERT_TRUE(info);
         // A map without a title has none, though its summary says "Untitled".
-        EXPECT_EQ(info->title, spec.title);
-        EXPECT_EQ(info->author, spec.author);
-        EXPECT_EQ(info->idealPlayerCount, spec.idealPlayerCount);
+        EXPECT_EQ(info->title, recipe.title);
+        EXPECT_EQ(info->author, recipe.author);
+        EXPECT_EQ(info->idealPlayerCount, recipe.idealPlayerCount);
         const bool inFile =
-            spec.screenshot != ScreenshotKind::None && spec.screenshot != ScreenshotKind::Imported;
+            recipe.screenshot != ScreenshotKind::None && recipe.screenshot != ScreenshotKind::Imported;
         ASSERT_EQ(info->screenshot.has_value(), inFile);
         if (inFile) {
-            const MapPicture expected = ExpectedPicture(spec);
+            const MapPicture expected = ExpectedPicture(recipe);
             EXPECT_EQ(info->screenshot->width, expected.width);
             EXPECT_EQ(info->screenshot->height, expected.height);
             EXPECT_EQ(info->screenshot->pixels, expected.pixels);
@@ -86,19 +86,19 @@ TEST(MapInfoTest, EveryKindOfMapGivesWhatItStates) {
 }
 
 TEST(MapInfoTest, TextsStayLatin1Bytes) {
-    MapFileSpec spec;
-    spec.author = "J\xFCrgen";
-    const auto info = ReadMapInfo(MapFileBytes(spec));
+    MapRecipe recipe;
+    recipe.author = "J\xFCrgen";
+    const auto info = ReadMapInfo(MapFileBytes(recipe));
     ASSERT_TRUE(info);
     EXPECT_EQ(info->author, "J\xFCrgen");
 }
 
 TEST(MapInfoTest, NoPackageGivesNoInformation) {
-    MapFileSpec later;
+    MapRecipe later;
     later.version = 70;
-    MapFileSpec earlier;
+    MapRecipe earlier;
     earlier.version = 60;
-    std::string wrongTag = MapFileBytes(MapFileSpec{});
+    std::string wrongTag = MapFileBytes(MapRecipe{});
     wrongTag[0] = 'X';
     for (const std::string &bytes : {std::string(), std::string("not a map at all"), MapFileBytes(later),
                                      MapFileBytes(earlier), wrongTag})
@@ -112,7 +112,7 @@ void SetHeaderField(std::string &bytes, int field, std::uint32_t value) {
 }
 
 TEST(MapInfoTest, CountsAndOffsetsBeyondTheFileAreRefused) {
-    const std::string good = MapFileBytes(MapFileSpec{});
+    const std::string good = MapFileBytes(MapRecipe{});
     for (int field = 0; field < 6; ++field) {
         for (const std::uint32_t value :
              {0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu, static_cast<std::uint32_t>(good.size())}) {
@@ -124,7 +124,7 @@ TEST(MapInfoTest, CountsAndOffsetsBeyondTheFileAreRefused) {
 }
 
 TEST(MapInfoTest, AScreenshotThatIsNoPictureIsLeftOut) {
-    MapFileSpec big;
+    MapRecipe big;
     big.width = 4096;
     big.height = 1;
     const auto info = ReadMapInfo(MapFileBytes(big));
@@ -139,7 +139,7 @@ TEST(MapInfoTest, AScreenshotThatIsNoPictureIsLeftOut) {
 TEST(MapInfoTest, DamagedCopiesOfEveryKindAreSafe) {
     for (const NamedMapFile &fixture : MapFileFixtures()) {
         SCOPED_TRACE(fixture.name);
-        const std::string good = MapFileBytes(fixture.spec);
+        const std::string good = MapFileBytes(fixture.recipe);
         for (std::size_t length = 0; length < good.size(); length += 1 + length / 64)
             EXPECT_FALSE(ReadMapInfo(std::string_view(good).substr(0, length))) << length;
         for (std::size_t at = 0; at < good.size(); ++at) {

@@ -25,8 +25,8 @@ BOOL CALLBACK FindShownTip(HWND window, LPARAM lParam) {
 
 class MapTipsTest : public MainWindowTest {
   protected:
-    void WriteMap(const std::string &name, const MapFileSpec &spec) const {
-        WriteFile(game.folder() + "\\maps\\" + name, MapFileBytes(spec));
+    void WriteMap(const std::string &name, const MapRecipe &recipe) const {
+        WriteFile(game.folder() + "\\maps\\" + name, MapFileBytes(recipe));
     }
 
     // The visible tip window of the main window, if any.
@@ -60,12 +60,12 @@ class MapTipsTest : public MainWindowTest {
 };
 
 TEST_F(MapTipsTest, EveryEntryOfBothListsTellsOfItsMap) {
-    MapFileSpec alpha;
+    MapRecipe alpha;
     alpha.title = "Alpha Base";
     alpha.author = "J\xFCrgen";
     alpha.idealPlayerCount = "4 to 6";
     WriteMap("CTF-Alpha.unr", alpha);
-    MapFileSpec untitled;
+    MapRecipe untitled;
     untitled.title.reset();
     untitled.author = "";
     untitled.idealPlayerCount = "";
@@ -99,11 +99,11 @@ TEST_F(MapTipsTest, EveryEntryOfBothListsTellsOfItsMap) {
 }
 
 TEST_F(MapTipsTest, TheScreenshotIsDrawnBesideTheText) {
-    MapFileSpec pictured;
+    MapRecipe pictured;
     pictured.width = 64;
     pictured.height = 64;
     WriteMap("DM-Pictured.unr", pictured);
-    MapFileSpec plain;
+    MapRecipe plain;
     plain.screenshot = ScreenshotKind::Imported;
     WriteMap("DM-Plain.unr", plain);
     game.WriteIni("");
@@ -133,7 +133,7 @@ TEST_F(MapTipsTest, TheScreenshotIsDrawnBesideTheText) {
 
 // What was read is kept for the run, but a file changed since is read again.
 TEST_F(MapTipsTest, AChangedMapIsReadAgain) {
-    MapFileSpec first;
+    MapRecipe first;
     first.title = "First Edition";
     WriteMap("AS-Changing.unr", first);
     game.WriteIni("");
@@ -141,7 +141,7 @@ TEST_F(MapTipsTest, AChangedMapIsReadAgain) {
     ClickControl(frmMap::optMapType0 + 3);
     EXPECT_EQ(TipOver(installed(), 0).substr(0, 13), "First Edition");
 
-    MapFileSpec second;
+    MapRecipe second;
     second.title = "Second Edition, longer";
     WriteMap("AS-Changing.unr", second);
     SetCursorPos(0, 0);

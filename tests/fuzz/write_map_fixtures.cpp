@@ -11,7 +11,7 @@ int main(int argc, char **argv) {
     }
     for (const NamedMapFile &fixture : MapFileFixtures()) {
         std::ofstream file(std::string(argv[1]) + "/" + fixture.name + ".unr", std::ios::binary);
-        file << MapFileBytes(fixture.spec);
+        file << MapFileBytes(fixture.recipe);
         if (!file)
             return 1;
     }

@@ -51,7 +51,7 @@ struct Export {
 
 class Package {
   public:
-    explicit Package(const MapFileSpec &spec) : spec_(spec) {}
+    explicit Package(const MapRecipe &recipe) : spec_(recipe) {}
 
     int Name(const std::string &name) {
         for (std::size_t i = 0; i < names_.size(); ++i)
@@ -148,7 +148,7 @@ class Package {
   private:
     std::size_t HeaderSize() const { return spec_.version < 68 ? 44 : 64; }
 
-    const MapFileSpec &spec_;
+    const MapRecipe &spec_;
     std::vector<std::string> names_{"None"};
     std::vector<Import> imports_;
     std::vector<Export> exports_;
@@ -262,15 +262,15 @@ std::string Mip(std::size_t start, int width, int height, const std::string &pix
     return mip.bytes;
 }
 
-void AddScreenshot(Package &package, const MapFileSpec &spec, std::int32_t textureRef,
+void AddScreenshot(Package &package, const MapRecipe &recipe, std::int32_t textureRef,
                    std::int32_t paletteClass) {
     const std::int32_t palette =
-        package.AddExport(paletteClass, 0, "Palette" + std::to_string(spec.tint), ObjectFlags);
+        package.AddExport(paletteClass, 0, "Palette" + std::to_string(recipe.tint), ObjectFlags);
     Writer colours;
     colours.Text(Properties(package).End());
     colours.Compact(256);
     for (int i = 0; i < 256; ++i) {
-        const unsigned colour = PictureColour(spec, i);
+        const unsigned colour = PictureColour(recipe, i);
         colours.U8(colour >> 16);
         colours.U8(colour >> 8);
         colours.U8(colour);
@@ -279,50 +279,50 @@ void AddScreenshot(Package &package, const MapFileSpec &spec, std::int32_t textu
     package.Data(palette) = colours.bytes;
 
     Properties properties(package);
-    properties.Int("USize", spec.width);
-    properties.Int("VSize", spec.height);
+    properties.Int("USize", recipe.width);
+    properties.Int("VSize", recipe.height);
     properties.Object("Palette", palette);
     properties.Byte("Format", 0);
     std::string texture = properties.End();
     std::string full, half;
-    for (int y = 0; y < spec.height; ++y)
-        for (int x = 0; x < spec.width; ++x)
-            full += static_cast<char>(PicturePixel(spec, x, y));
-    for (int y = 0; y < spec.height / 2; ++y)
-        for (int x = 0; x < spec.width / 2; ++x)
-            half += static_cast<char>(PicturePixel(spec, x * 2, y * 2));
+    for (int y = 0; y < recipe.height; ++y)
+        for (int x = 0; x < recipe.width; ++x)
+            full += static_cast<char>(PicturePixel(recipe, x, y));
+    for (int y = 0; y < recipe.height / 2; ++y)
+        for (int x = 0; x < recipe.width / 2; ++x)
+            half += static_cast<char>(PicturePixel(recipe, x * 2, y * 2));
     Writer mips;
     mips.Compact(half.empty() ? 1 : 2);
     texture += mips.bytes;
     // The data's place in the file is known only once the objects before it are written.
     const std::size_t start = package.DataStart(textureRef) + texture.size();
-    texture += Mip(start, spec.width, spec.height, full, spec.version);
+    texture += Mip(start, recipe.width, recipe.height, full, recipe.version);
     if (!half.empty())
-        texture += Mip(start + texture.size(), spec.width / 2, spec.height / 2, half, spec.version);
+        texture += Mip(start + texture.size(), recipe.width / 2, recipe.height / 2, half, recipe.version);
     package.Data(textureRef) = texture;
 }
 
 } // namespace
 
-int PicturePixel(const MapFileSpec &spec, int x, int y) {
+int PicturePixel(const MapRecipe &recipe, int x, int y) {
     // A sky over a chequered floor, with the horizon at two thirds of the height.
-    const int horizon = spec.height * 2 / 3;
+    const int horizon = recipe.height * 2 / 3;
     if (y < horizon)
         return y * 127 / (horizon > 1 ? horizon - 1 : 1);
-    const int square = spec.width / 8 > 0 ? spec.width / 8 : 1;
-    return 128 + ((x / square + y / square) % 2) * 64 + (y - horizon) * 63 / (spec.height - horizon);
+    const int square = recipe.width / 8 > 0 ? recipe.width / 8 : 1;
+    return 128 + ((x / square + y / square) % 2) * 64 + (y - horizon) * 63 / (recipe.height - horizon);
 }
 
-unsigned PictureColour(const MapFileSpec &spec, int index) {
-    const unsigned tint = static_cast<unsigned>(spec.tint * 53 % 256);
+unsigned PictureColour(const MapRecipe &recipe, int index) {
+    const unsigned tint = static_cast<unsigned>(recipe.tint * 53 % 256);
     if (index < 128)
         return static_cast<unsigned>(index) << 16 | static_cast<unsigned>(64 + index) << 8 | 255u;
     const unsigned shade = static_cast<unsigned>(index - 128) * 2;
     return (shade ^ tint) << 16 | (shade / 2) << 8 | (255 - shade) / 3;
 }
 
-std::string MapFileBytes(const MapFileSpec &spec) {
-    Package package(spec);
+std::string MapFileBytes(const MapRecipe &recipe) {
+    Package package(recipe);
     const std::int32_t core = package.AddImport("Core", "Package", 0, "Core");
     const std::int32_t engine = package.AddImport("Core", "Package", 0, "Engine");
     const std::int32_t levelInfoClass = package.AddImport("Core", "Class", engine, "LevelInfo");
@@ -332,19 +332,19 @@ std::string MapFileBytes(const MapFileSpec &spec) {
     const std::int32_t packageClass = package.AddImport("Core", "Class", core, "Package");
     const std::int32_t modelClass = package.AddImport("Core", "Class", engine, "Model");
 
-    if (spec.geometryBytes) {
+    if (recipe.geometryBytes) {
         const std::int32_t model = package.AddExport(modelClass, 0, "Model0", ObjectFlags);
-        package.Data(model) = Properties(package).End() + std::string(spec.geometryBytes, '\x3C');
+        package.Data(model) = Properties(package).End() + std::string(recipe.geometryBytes, '\x3C');
     }
     std::int32_t screenshot = 0;
-    switch (spec.screenshot) {
+    switch (recipe.screenshot) {
     case ScreenshotKind::None:
         break;
     case ScreenshotKind::Named:
         screenshot = package.AddExport(textureClass, 0, "Screenshot", ObjectFlags);
         break;
     case ScreenshotKind::Renamed:
-        screenshot = package.AddExport(textureClass, 0, "Shot_" + std::to_string(spec.tint), ObjectFlags);
+        screenshot = package.AddExport(textureClass, 0, "Shot_" + std::to_string(recipe.tint), ObjectFlags);
         break;
     case ScreenshotKind::InGroup: {
         const std::int32_t group = package.AddExport(packageClass, 0, "Screens", ObjectFlags);
@@ -359,15 +359,15 @@ std::string MapFileBytes(const MapFileSpec &spec) {
     }
     }
     if (screenshot > 0)
-        AddScreenshot(package, spec, screenshot, paletteClass);
+        AddScreenshot(package, recipe, screenshot, paletteClass);
 
     std::int32_t summary = 0;
-    if (spec.summary) {
+    if (recipe.summary) {
         summary = package.AddExport(summaryClass, 0, "LevelSummary", ObjectFlags);
         Properties properties(package);
-        properties.Text("Title", spec.title.value_or("Untitled"));
-        properties.Text("Author", spec.author);
-        properties.Text("IdealPlayerCount", spec.idealPlayerCount);
+        properties.Text("Title", recipe.title.value_or("Untitled"));
+        properties.Text("Author", recipe.author);
+        properties.Text("IdealPlayerCount", recipe.idealPlayerCount);
         package.Data(summary) = properties.End();
     }
 
@@ -377,10 +377,10 @@ std::string MapFileBytes(const MapFileSpec &spec) {
     properties.Vector("Location");
     properties.Bool("bLonePlayer", true);
     properties.Int("ZoneTag", 7, 2);
-    if (spec.title)
-        properties.Text("Title", *spec.title);
-    properties.Text("Author", spec.author);
-    properties.Text("IdealPlayerCount", spec.idealPlayerCount);
+    if (recipe.title)
+        properties.Text("Title", *recipe.title);
+    properties.Text("Author", recipe.author);
+    properties.Text("IdealPlayerCount", recipe.idealPlayerCount);
     if (screenshot)
         properties.Object("Screenshot", screenshot);
     if (summary)
@@ -393,28 +393,28 @@ std::vector<NamedMapFile> MapFileFixtures() {
     std::vector<NamedMapFile> fixtures;
     for (const int version : {61, 64, 68, 69}) {
         const std::string suffix = "-v" + std::to_string(version);
-        MapFileSpec spec;
-        spec.version = version;
-        fixtures.push_back({"Named" + suffix, spec});
-        spec.summary = false;
-        fixtures.push_back({"NoSummary" + suffix, spec});
-        spec.summary = true;
-        spec.screenshot = ScreenshotKind::Renamed;
-        fixtures.push_back({"Renamed" + suffix, spec});
-        spec.screenshot = ScreenshotKind::InGroup;
-        fixtures.push_back({"InGroup" + suffix, spec});
-        spec.screenshot = ScreenshotKind::Imported;
-        fixtures.push_back({"Imported" + suffix, spec});
-        spec.screenshot = ScreenshotKind::None;
-        spec.title.reset();
-        fixtures.push_back({"Untitled" + suffix, spec});
+        MapRecipe recipe;
+        recipe.version = version;
+        fixtures.push_back({"Named" + suffix, recipe});
+        recipe.summary = false;
+        fixtures.push_back({"NoSummary" + suffix, recipe});
+        recipe.summary = true;
+        recipe.screenshot = ScreenshotKind::Renamed;
+        fixtures.push_back({"Renamed" + suffix, recipe});
+        recipe.screenshot = ScreenshotKind::InGroup;
+        fixtures.push_back({"InGroup" + suffix, recipe});
+        recipe.screenshot = ScreenshotKind::Imported;
+        fixtures.push_back({"Imported" + suffix, recipe});
+        recipe.screenshot = ScreenshotKind::None;
+        recipe.title.reset();
+        fixtures.push_back({"Untitled" + suffix, recipe});
     }
-    MapFileSpec latin;
+    MapRecipe latin;
     latin.author = "J\xFCrgen M\xE9nard";
     latin.title = "Caf\xE9 \xC6ther";
     latin.idealPlayerCount = "4 to 6";
     fixtures.push_back({"Latin1", latin});
-    MapFileSpec odd;
+    MapRecipe odd;
     odd.idealPlayerCount = "2 - 4";
     odd.width = 64;
     odd.height = 48;

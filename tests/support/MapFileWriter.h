@@ -14,7 +14,7 @@ enum class ScreenshotKind {
     Imported, // a texture of another package, which the file does not hold
 };
 
-struct MapFileSpec {
+struct MapRecipe {
     int version = 69;
     bool summary = true;
     // Latin-1 bytes; no title writes none into the LevelInfo and "Untitled" into the summary.
@@ -30,15 +30,15 @@ struct MapFileSpec {
     std::size_t geometryBytes = 0;
 };
 
-std::string MapFileBytes(const MapFileSpec &spec);
+std::string MapFileBytes(const MapRecipe &recipe);
 
 // The palette index of the written picture at x, y, and the colour (0xRRGGBB) of an index.
-int PicturePixel(const MapFileSpec &spec, int x, int y);
-unsigned PictureColour(const MapFileSpec &spec, int index);
+int PicturePixel(const MapRecipe &recipe, int x, int y);
+unsigned PictureColour(const MapRecipe &recipe, int index);
 
 // One of each kind of map the tests know, by a name to file them under.
 struct NamedMapFile {
     std::string name;
-    MapFileSpec spec;
+    MapRecipe recipe;
 };
 std::vector<NamedMapFile> MapFileFixtures();

@@ -32,14 +32,14 @@ int main(int argc, char **argv) {
     }
     for (int i = 2; i < argc; ++i) {
         const std::string name = argv[i];
-        MapFileSpec spec;
-        spec.title = TitleOf(name);
-        spec.author = Authors[i % 4];
-        spec.idealPlayerCount = PlayerCounts[i % 5];
-        spec.width = spec.height = 128;
-        spec.tint = i;
+        MapRecipe recipe;
+        recipe.title = TitleOf(name);
+        recipe.author = Authors[i % 4];
+        recipe.idealPlayerCount = PlayerCounts[i % 5];
+        recipe.width = recipe.height = 128;
+        recipe.tint = i;
         std::ofstream file(std::string(argv[1]) + "\\" + name + ".unr", std::ios::binary);
-        file << MapFileBytes(spec);
+        file << MapFileBytes(recipe);
         if (!file)
             return 1;
     }
