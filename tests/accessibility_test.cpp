@@ -156,6 +156,14 @@ class AccessibleObjectTest : public MainWindowTest {
         WriteFile(game.folder() + "\\maps\\CTF-Broken.unr", "MZ, no map");
         game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=CTF-Gone.unr\r\nMaps[1]=CTF-Face.unr\r\n");
         Open();
+        // Wine 8's 64-bit half marshals no accessible object, even within one process and for a
+        // control the program leaves alone.
+        IAccessible *plain = nullptr;
+        const HRESULT found = AccessibleObjectFromWindow(control(cmdSave), OBJID_CLIENT, IID_IAccessible,
+                                                         reinterpret_cast<void **>(&plain));
+        if (FAILED(found))
+            GTEST_SKIP() << "Active Accessibility marshals no object here (0x" << std::hex << found << ")";
+        plain->Release();
     }
     void TearDown() override {
         if (accessible)
