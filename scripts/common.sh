@@ -2,6 +2,20 @@
 # Source it; ARCH (i686 or x86_64) picks the build, BUILD_DIR may name another build tree.
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# CMake takes a "]" or ";" in a path for list syntax, and windres's call of the preprocessor
+# breaks on a "'": a clone at such a path is built and tested through a link of a plain name
+# to it, in the user's own cache folder.
+if [[ "$ROOT" == *[]\[\;\']* ]]; then
+  alias_dir=${XDG_CACHE_HOME:-$HOME/.cache}/varnock/$(printf '%s' "$ROOT" | sha1sum | cut -c1-16)
+  if [[ "$alias_dir" == *[]\[\;\']* ]]; then
+    echo "The clone's path ($ROOT) holds a character the build cannot take, and so does" >&2
+    echo "$alias_dir, which would stand for it." >&2
+    exit 2
+  fi
+  mkdir -p "$(dirname "$alias_dir")"
+  ln -sfn "$ROOT" "$alias_dir"
+  ROOT=$alias_dir
+fi
 ARCH=${ARCH:-i686}
 case "$ARCH" in
 i686) BUILD_DIR=${BUILD_DIR:-$ROOT/build} WINE_ARCH=win32 REG_VIEW=/reg:32 ;;

@@ -7,6 +7,7 @@
 #include "mdlTesk.h"
 
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <optional>
 
@@ -59,25 +60,49 @@ std::optional<FileStamp> StampOf(const std::string &path) {
                      data.ftLastWriteTime};
 }
 
-// The file is mapped, not read: the reader touches only the pages of the parts it needs.
+// The parts of an open map file the reader asks for, each read once with ReadFile in a window of
+// at least `Window` bytes, so that parts that lie together cost one read.
+class FileBytes final : public MapBytes {
+  public:
+    FileBytes(HANDLE file, std::uint64_t size) : file_(file), size_(size) {}
+    std::uint64_t Size() const override { return size_; }
+    std::optional<std::string_view> Read(std::uint64_t offset, std::uint64_t size) override {
+        if (offset > size_ || size > size_ - offset)
+            return std::nullopt;
+        for (const auto &[start, bytes] : read_)
+            if (offset >= start && offset + size <= start + bytes.size())
+                return std::string_view(bytes).substr(static_cast<std::size_t>(offset - start),
+                                                      static_cast<std::size_t>(size));
+        const std::uint64_t length = std::min(size_ - offset, std::max(size, Window));
+        std::string bytes(static_cast<std::size_t>(length), '\0');
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(offset);
+        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+        DWORD got = 0;
+        if (!ReadFile(file_, bytes.data(), static_cast<DWORD>(length), &got, &at) || got != length)
+            return std::nullopt;
+        read_.emplace_back(offset, std::move(bytes));
+        return std::string_view(read_.back().second).substr(0, static_cast<std::size_t>(size));
+    }
+
+  private:
+    static constexpr std::uint64_t Window = 64 * 1024;
+    HANDLE file_;
+    std::uint64_t size_;
+    // A deque keeps its strings where they are, so the views handed out stay valid.
+    std::deque<std::pair<std::uint64_t, std::string>> read_;
+};
+
 std::optional<MapInfo> ReadMapFile(const std::string &path) {
-    // No write sharing: a file cut short under a view would fault on reading it.
-    FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    // Sharing everything: reading a map must never stop the game or anything else opening it.
+    const FileHandle file(CreateFileA(path.c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     LARGE_INTEGER size{};
-    // An empty file cannot be mapped, and it is no map anyway.
-    if (!file || !GetFileSizeEx(file.get(), &size) || size.QuadPart <= 0 ||
-        static_cast<ULONGLONG>(size.QuadPart) > MapInfoLargestFile)
+    if (!file || !GetFileSizeEx(file.get(), &size) || size.QuadPart <= 0)
         return std::nullopt;
-    const UniqueHandle<KernelHandleTraits<true>> mapping(
-        CreateFileMappingA(file.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
-    const void *view = mapping ? MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, 0) : nullptr;
-    if (!view)
-        return std::nullopt;
-    auto info = ReadMapInfo(
-        std::string_view(static_cast<const char *>(view), static_cast<std::size_t>(size.QuadPart)));
-    UnmapViewOfFile(view);
-    return info;
+    FileBytes bytes(file.get(), static_cast<std::uint64_t>(size.QuadPart));
+    return ReadMapInfo(bytes);
 }
 
 // Scaled to fit the thumbnail's square, keeping its shape; never enlarged here, since drawing

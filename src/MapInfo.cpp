@@ -3,6 +3,7 @@
 #include "AsciiCase.h"
 #include "ByteCursor.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -45,7 +46,7 @@ struct Export {
 };
 
 struct Package {
-    ByteCursor file;
+    MapBytes *file = nullptr;
     int version = 0;
     std::vector<std::string_view> names;
     std::vector<std::int32_t> importNames;
@@ -74,14 +75,35 @@ struct Package {
     }
 };
 
-template <typename Read>
-bool ReadTable(ByteCursor &table, std::uint64_t count, std::uint64_t smallest, Read read) {
-    if (count > LargestTable || count > table.Remaining() / smallest)
+// The first look at a table; one that needs more is read again in a larger window. Tables sit
+// among the objects' data, so reading from a table's offset to the end could be the whole file.
+constexpr std::uint64_t TableWindow = 64 * 1024;
+
+// Reads `count` entries from `offset` into `entries`; false where they are damaged or beyond
+// the file. A count that cannot fit in the rest of the file is refused before anything is read.
+template <typename Entry, typename ReadEntry>
+bool ReadTable(MapBytes &file, std::optional<std::int32_t> offset, std::optional<std::int32_t> count,
+               std::uint64_t smallest, std::vector<Entry> &entries, ReadEntry readEntry) {
+    if (!offset || !count || *offset < 0 || *count < 0 || static_cast<std::uint64_t>(*offset) > file.Size())
         return false;
-    for (std::uint64_t i = 0; i < count; ++i)
-        if (!read())
+    const std::uint64_t remaining = file.Size() - static_cast<std::uint64_t>(*offset);
+    const auto wanted = static_cast<std::uint64_t>(*count);
+    if (wanted > LargestTable || wanted > remaining / smallest)
+        return false;
+    for (std::uint64_t window = std::min(remaining, std::max(TableWindow, wanted * smallest));;
+         window = std::min(remaining, window * 4)) {
+        const auto bytes = file.Read(static_cast<std::uint64_t>(*offset), window);
+        if (!bytes)
             return false;
-    return true;
+        ByteCursor table(*bytes);
+        entries.clear();
+        for (std::optional<Entry> entry; entries.size() < wanted && (entry = readEntry(table));)
+            entries.push_back(*entry);
+        if (entries.size() == wanted)
+            return true;
+        if (window == remaining)
+            return false;
+    }
 }
 
 std::optional<std::string_view> ReadName(ByteCursor &table, int version) {
@@ -99,63 +121,47 @@ std::optional<std::string_view> ReadName(ByteCursor &table, int version) {
     return text;
 }
 
-// A table's cursor, from the header's offset field; the count comes before it.
-std::optional<ByteCursor> TableAt(const ByteCursor &file, std::optional<std::int32_t> offset) {
-    if (!offset || *offset < 0)
-        return std::nullopt;
-    return file.From(static_cast<std::uint64_t>(*offset));
-}
-
-std::optional<Package> ReadTables(std::string_view bytes) {
+std::optional<Package> ReadTables(MapBytes &file) {
     Package package;
-    package.file = ByteCursor(bytes);
-    ByteCursor header = package.file;
+    package.file = &file;
+    // The tag, the version and the six table fields.
+    constexpr std::uint64_t HeaderSize = 36;
+    ByteCursor header(file.Read(0, std::min(file.Size(), HeaderSize)).value_or(""));
     const auto tag = header.U32();
     const auto version = header.U16();
     if (!tag || *tag != PackageTag || !version || *version < OldestVersion || *version > NewestVersion)
         return std::nullopt;
     package.version = *version;
     header.Skip(2 + 4); // licensee, package flags
-    const auto nameCount = header.I32();
-    auto names = TableAt(package.file, header.I32());
-    const auto exportCount = header.I32();
-    auto exports = TableAt(package.file, header.I32());
-    const auto importCount = header.I32();
-    auto imports = TableAt(package.file, header.I32());
-    if (!names || !exports || !imports || !nameCount || !exportCount || !importCount || *nameCount < 0 ||
-        *exportCount < 0 || *importCount < 0)
-        return std::nullopt;
+    const auto nameCount = header.I32(), nameOffset = header.I32();
+    const auto exportCount = header.I32(), exportOffset = header.I32();
+    const auto importCount = header.I32(), importOffset = header.I32();
 
-    const bool namesRead = ReadTable(*names, static_cast<std::uint64_t>(*nameCount), SmallestName, [&] {
-        const auto name = ReadName(*names, package.version);
-        if (name)
-            package.names.push_back(*name);
-        return name.has_value();
-    });
-    const bool importsRead =
-        ReadTable(*imports, static_cast<std::uint64_t>(*importCount), SmallestImport, [&] {
-            const auto classPackage = imports->Compact(), className = imports->Compact();
-            const auto outer = imports->I32();
-            const auto name = imports->Compact();
-            if (name)
-                package.importNames.push_back(*name);
-            return classPackage && className && outer && name;
-        });
+    const bool namesRead = ReadTable(file, nameOffset, nameCount, SmallestName, package.names,
+                                     [&](ByteCursor &table) { return ReadName(table, package.version); });
+    const bool importsRead = ReadTable(file, importOffset, importCount, SmallestImport, package.importNames,
+                                       [](ByteCursor &table) -> std::optional<std::int32_t> {
+                                           const auto classPackage = table.Compact(),
+                                                      className = table.Compact();
+                                           const auto outer = table.I32();
+                                           const auto name = table.Compact();
+                                           return classPackage && className && outer ? name : std::nullopt;
+                                       });
     const bool exportsRead =
-        ReadTable(*exports, static_cast<std::uint64_t>(*exportCount), SmallestExport, [&] {
-            const auto classRef = exports->Compact(), super = exports->Compact();
-            const auto outer = exports->I32();
-            const auto name = exports->Compact();
-            const auto flags = exports->U32();
-            const auto size = exports->Compact();
-            if (!classRef || !super || !outer || !name || !flags || !size || *size < 0)
-                return false;
-            std::optional<std::int32_t> offset = 0;
-            if (*size != 0 && (!(offset = exports->Compact()) || *offset < 0))
-                return false;
-            package.exports.push_back({*classRef, *name, *flags, *size, *offset});
-            return true;
-        });
+        ReadTable(file, exportOffset, exportCount, SmallestExport, package.exports,
+                  [](ByteCursor &table) -> std::optional<Export> {
+                      const auto classRef = table.Compact(), super = table.Compact();
+                      const auto outer = table.I32();
+                      const auto name = table.Compact();
+                      const auto flags = table.U32();
+                      const auto size = table.Compact();
+                      if (!classRef || !super || !outer || !name || !flags || !size || *size < 0)
+                          return std::nullopt;
+                      std::optional<std::int32_t> offset = 0;
+                      if (*size != 0 && (!(offset = table.Compact()) || *offset < 0))
+                          return std::nullopt;
+                      return Export{*classRef, *name, *flags, *size, *offset};
+                  });
     if (!namesRead || !importsRead || !exportsRead)
         return std::nullopt;
     return package;
@@ -163,13 +169,16 @@ std::optional<Package> ReadTables(std::string_view bytes) {
 
 // The object's own bytes past its script state, where its properties start.
 std::optional<ByteCursor> ObjectBytes(const Package &package, const Export &object) {
-    auto bytes =
-        package.file.At(static_cast<std::uint64_t>(object.offset), static_cast<std::uint64_t>(object.size));
-    if (!bytes || !(object.flags & HasStack))
+    const auto read = package.file->Read(static_cast<std::uint64_t>(object.offset),
+                                         static_cast<std::uint64_t>(object.size));
+    if (!read)
+        return std::nullopt;
+    ByteCursor bytes(*read);
+    if (!(object.flags & HasStack))
         return bytes;
-    const auto node = bytes->Compact();
-    const bool read = node && bytes->Compact() && bytes->Skip(8 + 4) && (*node == 0 || bytes->Compact());
-    return read ? bytes : std::nullopt;
+    const auto node = bytes.Compact();
+    const bool stateRead = node && bytes.Compact() && bytes.Skip(8 + 4) && (*node == 0 || bytes.Compact());
+    return stateRead ? std::optional(bytes) : std::nullopt;
 }
 
 struct Property {
@@ -409,8 +418,13 @@ std::optional<std::string> FirstOf(const std::optional<LevelTexts> &level,
 
 } // namespace
 
-std::optional<MapInfo> ReadMapInfo(std::string_view file) {
-    if (file.size() > MapInfoLargestFile)
+std::optional<MapInfo> ReadMapInfo(std::string_view bytes) {
+    MapBytesInMemory file(bytes);
+    return ReadMapInfo(file);
+}
+
+std::optional<MapInfo> ReadMapInfo(MapBytes &file) {
+    if (file.Size() > MapInfoLargestFile)
         return std::nullopt;
     const auto package = ReadTables(file);
     if (!package)

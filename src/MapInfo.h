@@ -30,5 +30,31 @@ struct MapInfo {
 // Files larger than this are no map the reader takes.
 inline constexpr std::uint64_t MapInfoLargestFile = 0x7FFFFFFF;
 
+// A map file's bytes, handed to the reader a range at a time, so that it reads no more of the
+// file than the parts it needs.
+class MapBytes {
+  public:
+    virtual ~MapBytes() = default;
+    virtual std::uint64_t Size() const = 0;
+    // `size` bytes from `offset`, valid for as long as this object lives; none where they do
+    // not all lie within the file or cannot be read.
+    virtual std::optional<std::string_view> Read(std::uint64_t offset, std::uint64_t size) = 0;
+};
+
+class MapBytesInMemory final : public MapBytes {
+  public:
+    explicit MapBytesInMemory(std::string_view bytes) : bytes_(bytes) {}
+    std::uint64_t Size() const override { return bytes_.size(); }
+    std::optional<std::string_view> Read(std::uint64_t offset, std::uint64_t size) override {
+        if (offset > bytes_.size() || size > bytes_.size() - offset)
+            return std::nullopt;
+        return bytes_.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(size));
+    }
+
+  private:
+    std::string_view bytes_;
+};
+
 // None when the bytes are no map package, or one too damaged to name its level.
+std::optional<MapInfo> ReadMapInfo(MapBytes &file);
 std::optional<MapInfo> ReadMapInfo(std::string_view file);

@@ -85,6 +85,45 @@ TEST(MapInfoTest, EveryKindOfMapGivesWhatItStates) {
     }
 }
 
+// Counts what the reader asks for.
+class CountedBytes final : public MapBytes {
+  public:
+    explicit CountedBytes(std::string_view bytes) : bytes_(bytes) {}
+    std::uint64_t Size() const override { return bytes_.Size(); }
+    std::optional<std::string_view> Read(std::uint64_t offset, std::uint64_t size) override {
+        read += size;
+        return bytes_.Read(offset, size);
+    }
+    std::uint64_t read = 0;
+
+  private:
+    MapBytesInMemory bytes_;
+};
+
+TEST(MapInfoTest, OnlyThePartsItNeedsAreRead) {
+    MapRecipe big;
+    big.width = big.height = 256;
+    big.geometryBytes = 3 * 1024 * 1024;
+    const std::string bytes = MapFileBytes(big);
+    CountedBytes file(bytes);
+    const auto info = ReadMapInfo(file);
+    ASSERT_TRUE(info);
+    ASSERT_TRUE(info->screenshot);
+    EXPECT_LT(file.read, bytes.size() / 10);
+}
+
+// A table larger than the first look at it is read again whole.
+TEST(MapInfoTest, ANameTableOfManyLongNamesIsReadWhole) {
+    MapRecipe named;
+    named.otherNames = 5000;
+    const std::string bytes = MapFileBytes(named);
+    ASSERT_GT(bytes.size(), 3u * 64 * 1024);
+    const auto info = ReadMapInfo(bytes);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->title, named.title);
+    EXPECT_TRUE(info->screenshot);
+}
+
 TEST(MapInfoTest, TextsStayLatin1Bytes) {
     MapRecipe recipe;
     recipe.author = "J\xFCrgen";

@@ -323,6 +323,8 @@ unsigned PictureColour(const MapRecipe &recipe, int index) {
 
 std::string MapFileBytes(const MapRecipe &recipe) {
     Package package(recipe);
+    for (std::size_t i = 0; i < recipe.otherNames; ++i)
+        package.Name("SomeActorOrTextureOfTheLevelNumber" + std::to_string(i));
     const std::int32_t core = package.AddImport("Core", "Package", 0, "Core");
     const std::int32_t engine = package.AddImport("Core", "Package", 0, "Engine");
     const std::int32_t levelInfoClass = package.AddImport("Core", "Class", engine, "LevelInfo");

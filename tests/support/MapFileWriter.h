@@ -28,6 +28,9 @@ struct MapRecipe {
     int tint = 0;
     // Bytes of an object that stands for the level's geometry, which a real map is mostly made of.
     std::size_t geometryBytes = 0;
+    // Names of other things, long ones, before the level's own: a name table as large as a
+    // real map's.
+    std::size_t otherNames = 0;
 };
 
 std::string MapFileBytes(const MapRecipe &recipe);
