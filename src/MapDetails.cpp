@@ -75,18 +75,20 @@ class FileBytes final : public MapBytes {
                                                       static_cast<std::size_t>(size));
         const std::uint64_t length = std::min(size_ - offset, std::max(size, Window));
         std::string bytes(static_cast<std::size_t>(length), '\0');
-        OVERLAPPED at{};
-        at.Offset = static_cast<DWORD>(offset);
-        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+        // Moving the file pointer and reading, rather than a read at an offset: under Wine that
+        // costs a round trip to its server, about 0.1 ms, where this costs a few microseconds.
+        LARGE_INTEGER at;
+        at.QuadPart = static_cast<LONGLONG>(offset);
         DWORD got = 0;
-        if (!ReadFile(file_, bytes.data(), static_cast<DWORD>(length), &got, &at) || got != length)
+        if (!SetFilePointerEx(file_, at, nullptr, FILE_BEGIN) ||
+            !ReadFile(file_, bytes.data(), static_cast<DWORD>(length), &got, nullptr) || got != length)
             return std::nullopt;
         read_.emplace_back(offset, std::move(bytes));
         return std::string_view(read_.back().second).substr(0, static_cast<std::size_t>(size));
     }
 
   private:
-    static constexpr std::uint64_t Window = 64 * 1024;
+    static constexpr std::uint64_t Window = 16 * 1024;
     HANDLE file_;
     std::uint64_t size_;
     // A deque keeps its strings where they are, so the views handed out stay valid.
@@ -159,7 +161,10 @@ MapDetails DetailsFromInfo(const std::string &entry, const std::optional<MapInfo
 } // namespace
 
 int ThumbnailSide() {
-    return TwipsToPixelsX(ThumbnailTwips);
+    // The system DPI stays what it was at the start for as long as the program runs, and asking
+    // for it takes the screen's device context each time.
+    static const int side = TwipsToPixelsX(ThumbnailTwips);
+    return side;
 }
 
 MapDetails DetailsOfMap(const std::string &entry) {

@@ -77,7 +77,7 @@ struct Package {
 
 // The first look at a table; one that needs more is read again in a larger window. Tables sit
 // among the objects' data, so reading from a table's offset to the end could be the whole file.
-constexpr std::uint64_t TableWindow = 64 * 1024;
+constexpr std::uint64_t TableWindow = 16 * 1024;
 
 // Reads `count` entries from `offset` into `entries`; false where they are damaged or beyond
 // the file. A count that cannot fit in the rest of the file is refused before anything is read.
