@@ -36,7 +36,8 @@ int main(int argc, char **argv) {
         recipe.title = TitleOf(name);
         recipe.author = Authors[i % 4];
         recipe.idealPlayerCount = PlayerCounts[i % 5];
-        recipe.width = recipe.height = 128;
+        // The size of the game's own screenshots.
+        recipe.width = recipe.height = 256;
         recipe.tint = i;
         std::ofstream file(std::string(argv[1]) + "\\" + name + ".unr", std::ios::binary);
         file << MapFileBytes(recipe);
