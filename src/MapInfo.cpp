@@ -4,7 +4,6 @@
 #include "ByteCursor.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace {
 
