@@ -432,6 +432,8 @@ std::string MapFileBytes(const MapRecipe &recipe) {
         if (fuller)
             properties.Object("DefaultGameType", gameType);
     }
+    if (recipe.fault == LevelFault::ScreenshotOfWrongKind)
+        properties.Int("Screenshot", 1);
     if (screenshot)
         properties.Object("Screenshot", screenshot);
     if (fuller)
@@ -441,6 +443,7 @@ std::string MapFileBytes(const MapRecipe &recipe) {
     constexpr std::int32_t NoName = 1 << 24;
     switch (recipe.fault) {
     case LevelFault::None:
+    case LevelFault::ScreenshotOfWrongKind:
     case LevelFault::NoBooleanSize:
         break;
     case LevelFault::NameOutsideTable:
@@ -459,6 +462,12 @@ std::string MapFileBytes(const MapRecipe &recipe) {
     }
     case LevelFault::UnknownType:
         properties.Raw(package.Name("Brightness"), 14 | 2 << 4, Properties::Int32(1));
+        break;
+    case LevelFault::BooleanWithSize:
+        properties.Raw(package.Name("bLonePlayer"), 0x80 | 3 | 5 << 4, "\x04" + Properties::Int32(1));
+        break;
+    case LevelFault::TitleOfWrongKind:
+        properties.Float("Title", 1.0f);
         break;
     }
 

@@ -24,15 +24,18 @@ enum class LevelLayout {
     Fuller,
 };
 
-// A fault in the LevelInfo's properties, for the tests of bytes read out of step: all but the
-// last come after its texts and its screenshot.
+// A fault in the LevelInfo's properties, for the tests of bytes read out of step: each comes after
+// its texts and its screenshot, but for the last two.
 enum class LevelFault {
     None,
-    NameOutsideTable, // a property whose name index is beyond the name table
-    SizePastObject,   // a property whose size runs past the end of the object
-    StructNotNamed,   // a struct property whose struct name index is no name
-    UnknownType,      // a property of type 14, which the game never writes
-    NoBooleanSize,    // the boolean before the screenshot without the size byte every real map has
+    NameOutsideTable,      // a property whose name index is beyond the name table
+    SizePastObject,        // a property whose size runs past the end of the object
+    StructNotNamed,        // a struct property whose struct name index is no name
+    UnknownType,           // a property of type 14, which the game never writes
+    BooleanWithSize,       // a boolean with a size of 4 and four bytes
+    TitleOfWrongKind,      // a second "Title", a float
+    ScreenshotOfWrongKind, // an int "Screenshot" before the object one
+    NoBooleanSize,         // the boolean before the screenshot without the size byte every real map has
 };
 
 struct MapRecipe {
