@@ -403,8 +403,8 @@ void BenchMapDetails() {
         CloseHandle(file);
     });
     if (failed)
-        std::printf("%d of %d reads gave less than the map holds; the row below is not what it says.\n", failed,
-                    2 * Runs);
+        std::printf("%d of %d reads gave less than the map holds; the row below is not what it says.\n",
+                    failed, 2 * Runs);
     AddRow("one map's details from a 3 MB map, against reading the file once", ours, baseline, "ms",
            "0.5 x or less");
 }

@@ -130,7 +130,8 @@ TEST(MapInfoTest, AnObjectReadOutOfStepGivesNothingOfItsOwn) {
           LevelFault::UnknownType, LevelFault::BooleanWithSize, LevelFault::TitleOfWrongKind,
           LevelFault::ScreenshotOfWrongKind}) {
         for (const char *firstName : {"None", "MyLevel"}) {
-            SCOPED_TRACE(testing::Message() << "fault " << static_cast<int>(fault) << ", first name " << firstName);
+            SCOPED_TRACE(testing::Message()
+                         << "fault " << static_cast<int>(fault) << ", first name " << firstName);
             MapRecipe recipe;
             recipe.firstName = firstName;
             recipe.fault = fault;
@@ -154,8 +155,8 @@ TEST(MapInfoTest, BytesOutOfStepGiveTheRightAnswerOrNone) {
     for (const bool summary : {true, false}) {
         for (const LevelLayout layout : {LevelLayout::Common, LevelLayout::Fuller}) {
             for (const char *firstName : FirstNames) {
-                SCOPED_TRACE(testing::Message() << "summary " << summary << ", layout " << static_cast<int>(layout)
-                                                << ", first name " << firstName);
+                SCOPED_TRACE(testing::Message() << "summary " << summary << ", layout "
+                                                << static_cast<int>(layout) << ", first name " << firstName);
                 MapRecipe recipe;
                 recipe.summary = summary;
                 recipe.layout = layout;

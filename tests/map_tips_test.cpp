@@ -135,7 +135,8 @@ TEST_F(MapTipsTest, TheScreenshotIsDrawnBesideTheText) {
         ++top;
     ASSERT_LT(top + 2, pixels.size()) << "no sky drawn";
     const auto &skyRow = pixels[top + 2];
-    const auto left = static_cast<std::size_t>(std::find_if(skyRow.begin(), skyRow.end(), isSky) - skyRow.begin());
+    const auto left =
+        static_cast<std::size_t>(std::find_if(skyRow.begin(), skyRow.end(), isSky) - skyRow.begin());
     EXPECT_EQ(std::count_if(skyRow.begin(), skyRow.end(), isSky), side);
     const std::size_t middle = left + static_cast<std::size_t>(side / 2);
     const auto drawn = std::count_if(pixels.begin(), pixels.end(), [&](const std::vector<COLORREF> &row) {
@@ -188,8 +189,8 @@ TEST_F(MapTipsTest, AChangedMapIsReadAgain) {
         // An hour on, so that the time differs however coarse the file system's clock.
         time.QuadPart += 36000000000ULL;
         const FILETIME after{time.LowPart, time.HighPart};
-        HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  OPEN_EXISTING, 0, nullptr);
+        HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_EXISTING, 0, nullptr);
         ASSERT_NE(file, INVALID_HANDLE_VALUE);
         EXPECT_TRUE(SetFileTime(file, nullptr, nullptr, &after));
         CloseHandle(file);

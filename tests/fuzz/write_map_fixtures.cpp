@@ -24,8 +24,8 @@ int main(int argc, char **argv) {
     for (const NamedMapFile &fixture : MapFileFixtures())
         if (!Write(folder + "/" + fixture.name + ".unr", fixture.recipe))
             return 1;
-    for (int fault = static_cast<int>(LevelFault::None) + 1; fault <= static_cast<int>(LevelFault::NoBooleanSize);
-         ++fault) {
+    for (int fault = static_cast<int>(LevelFault::None) + 1;
+         fault <= static_cast<int>(LevelFault::NoBooleanSize); ++fault) {
         MapRecipe recipe;
         recipe.firstName = "MyLevel";
         recipe.fault = static_cast<LevelFault>(fault);
