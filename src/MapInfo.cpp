@@ -27,10 +27,8 @@ constexpr std::uint64_t SmallestExport = 12;
 
 enum PropertyType : std::uint8_t {
     ByteProperty = 1,
-    IntProperty = 2,
     BoolProperty = 3,
     ObjectProperty = 5,
-    NameProperty = 6,
     FixedStringProperty = 7,
     StructProperty = 10,
     StrProperty = 13,
@@ -272,8 +270,9 @@ std::string UpToZero(std::string_view text) {
     return std::string(text.substr(0, text.find('\0')));
 }
 
-// A text property as Latin-1, whichever way it is stored; none for a property of another kind.
-std::optional<std::string> TextOf(const Package &package, Property property) {
+// A text property as Latin-1, whichever way it is stored; none for a property of another kind,
+// which the game's texts never are.
+std::optional<std::string> TextOf(Property property) {
     ByteCursor &value = property.value;
     switch (property.type) {
     case StrProperty: {
@@ -301,19 +300,6 @@ std::optional<std::string> TextOf(const Package &package, Property property) {
     case FixedStringProperty: {
         const auto text = value.Take(value.Remaining());
         return text ? std::optional(UpToZero(*text)) : std::nullopt;
-    }
-    case IntProperty: {
-        const auto number = value.I32();
-        return number ? std::optional(std::to_string(*number)) : std::nullopt;
-    }
-    case ByteProperty: {
-        const auto number = value.U8();
-        return number ? std::optional(std::to_string(*number)) : std::nullopt;
-    }
-    case NameProperty: {
-        const auto index = value.Compact();
-        const auto name = index ? package.Name(*index) : std::nullopt;
-        return name ? std::optional(std::string(*name)) : std::nullopt;
     }
     default:
         return std::nullopt;
@@ -349,7 +335,7 @@ std::optional<LevelTexts> ReadLevelTexts(const Package &package, std::string_vie
                                       ? &texts.idealPlayerCount
                                       : nullptr;
                               if (text)
-                                  return (*text = TextOf(package, property)).has_value();
+                                  return (*text = TextOf(property)).has_value();
                               if (SameNameIgnoringCase(property.name, "Screenshot")) {
                                   const auto screenshot = ObjectOf(property);
                                   texts.screenshot = screenshot.value_or(0);

@@ -467,7 +467,7 @@ std::string MapFileBytes(const MapRecipe &recipe) {
         properties.Raw(package.Name("bLonePlayer"), 0x80 | 3 | 5 << 4, "\x04" + Properties::Int32(1));
         break;
     case LevelFault::TitleOfWrongKind:
-        properties.Float("Title", 1.0f);
+        properties.Int("Title", 1);
         break;
     }
 

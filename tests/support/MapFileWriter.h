@@ -33,7 +33,7 @@ enum class LevelFault {
     StructNotNamed,        // a struct property whose struct name index is no name
     UnknownType,           // a property of type 14, which the game never writes
     BooleanWithSize,       // a boolean with a size of 4 and four bytes
-    TitleOfWrongKind,      // a second "Title", a float
+    TitleOfWrongKind,      // a second "Title", an int
     ScreenshotOfWrongKind, // an int "Screenshot" before the object one
     NoBooleanSize,         // the boolean before the screenshot without the size byte every real map has
 };
