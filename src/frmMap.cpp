@@ -219,7 +219,9 @@ bool Form_Load() {
     OldWindowProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WindowProc)));
     CurrentMapType = 0;
-    GameFolder = GetValue(GameFolderPath, "Folder");
+    // The game's installer is a 32-bit program: its key lives in the 32-bit view, which a
+    // 64-bit build must ask for.
+    GameFolder = GetValue(GameFolderPath, "Folder", KEY_WOW64_32KEY);
     if (GameFolder == "Error" || GameFolder.empty()) {
         MessageBoxA(
             nullptr,

@@ -13,15 +13,17 @@ TEST_F(FatalStartTest, NoGameFolderShowsTheFatalMessageAndEndsTheProgram) {
         void (*prepare)();
     };
     const Case cases[] = {
-        {"key missing", [] { DeleteRegKey(HKEY_LOCAL_MACHINE, "Software\\Unreal Technology"); }},
+        {"key missing", [] { DeleteRegKey(HKEY_LOCAL_MACHINE, "Software\\Unreal Technology", GameView); }},
         {"value missing",
          [] {
-             DeleteRegKey(HKEY_LOCAL_MACHINE, "Software\\Unreal Technology");
-             SetRegString(HKEY_LOCAL_MACHINE, GameKey, "Other", "x");
+             DeleteRegKey(HKEY_LOCAL_MACHINE, "Software\\Unreal Technology", GameView);
+             SetRegString(HKEY_LOCAL_MACHINE, GameKey, "Other", "x", GameView);
          }},
-        {"value empty", [] { SetRegString(HKEY_LOCAL_MACHINE, GameKey, "Folder", ""); }},
+        {"value empty", [] { SetRegString(HKEY_LOCAL_MACHINE, GameKey, "Folder", "", GameView); }},
         {"value too long for the buffer",
-         [] { SetRegString(HKEY_LOCAL_MACHINE, GameKey, "Folder", "C:\\" + std::string(252, 'u')); }},
+         [] {
+             SetRegString(HKEY_LOCAL_MACHINE, GameKey, "Folder", "C:\\" + std::string(252, 'u'), GameView);
+         }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
