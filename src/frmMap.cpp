@@ -110,10 +110,16 @@ BOOL OnQueryEndSession(HWND) {
     return TRUE;
 }
 
-// When Windows ends the session it sends no WM_CLOSE and may end the process after this.
-void OnEndSession(HWND, BOOL ending) {
-    if (ending)
-        UnloadOnce();
+// When Windows ends the session it sends no WM_CLOSE and may end the process after this. The
+// Restart Manager (ENDSESSION_CLOSEAPP) waits for the program to end by itself instead.
+void OnEndSession(HWND hwnd, BOOL ending, LPARAM reason) {
+    if (!ending)
+        return;
+    UnloadOnce();
+    if (reason & ENDSESSION_CLOSEAPP) {
+        DestroyWindow(hwnd);
+        PostQuitMessage(0);
+    }
 }
 
 // A top-level window does not keep its focused control across deactivation by itself.
@@ -147,10 +153,13 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         HANDLE_MSG(hwnd, WM_COMMAND, OnCommand);
         HANDLE_MSG(hwnd, WM_CLOSE, OnClose);
         HANDLE_MSG(hwnd, WM_QUERYENDSESSION, OnQueryEndSession);
-        HANDLE_MSG(hwnd, WM_ENDSESSION, OnEndSession);
         HANDLE_MSG(hwnd, WM_ACTIVATE, OnActivate);
         HANDLE_MSG(hwnd, WM_NOTIFY, OnNotify);
         HANDLE_MSG(hwnd, WM_NCDESTROY, OnNcDestroy);
+    case WM_ENDSESSION:
+        // windowsx's cracker drops lParam, which says why the session ends.
+        OnEndSession(hwnd, static_cast<BOOL>(wParam), lParam);
+        return 0;
     default:
         break;
     }

@@ -60,4 +60,26 @@ TEST_F(FatalStartTest, AFolderThatDoesNotExistStillOpensTheWindow) {
     EXPECT_TRUE(program.WaitForExit(20000));
 }
 
+class SessionEndTest : public GameTest {};
+
+// The Restart Manager closes a program with WM_QUERYENDSESSION and WM_ENDSESSION, both with
+// ENDSESSION_CLOSEAPP, and then waits for it to end by itself.
+TEST_F(SessionEndTest, RestartManagerCloseEndsTheProgramAfterStoringThePosition) {
+    ProgramProcess program;
+    HWND window = program.FindWindowByCaption(frmMap::Caption, 20000);
+    ASSERT_NE(window, nullptr);
+    SetWindowPos(window, nullptr, 150, 75, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(SendMessageA(window, WM_QUERYENDSESSION, 0, ENDSESSION_CLOSEAPP), TRUE);
+    SendMessageA(window, WM_ENDSESSION, FALSE, ENDSESSION_CLOSEAPP);
+    EXPECT_TRUE(program.Running()) << "a close that was called off leaves the program running";
+    SendMessageA(window, WM_ENDSESSION, TRUE, ENDSESSION_CLOSEAPP);
+    ASSERT_TRUE(program.WaitForExit(20000));
+    EXPECT_EQ(program.ExitCode(), 0u);
+    std::string left, top;
+    EXPECT_TRUE(GetRegString(HKEY_CURRENT_USER, PositionKey, "Left", left));
+    EXPECT_TRUE(GetRegString(HKEY_CURRENT_USER, PositionKey, "Top", top));
+    EXPECT_EQ(left, "2250");
+    EXPECT_EQ(top, "1125");
+}
+
 } // namespace
