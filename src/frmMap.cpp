@@ -18,6 +18,7 @@
 namespace frmMap {
 
 int16_t CurrentMapType = 0;
+int16_t StartMapType = 0;
 std::vector<std::string> LoadedPlayList;
 bool PlayListUnread = false;
 int PlayListCapacityLoaded = ClassicCapacity;
@@ -217,7 +218,7 @@ bool Create() {
 void Show() {
     ShowWindow(hWnd(), SW_SHOWNORMAL);
     UpdateWindow(hWnd());
-    SetFocus(optMapType(0));
+    SetFocus(optMapType(CurrentMapType));
 }
 
 bool Form_Load() {
@@ -238,8 +239,11 @@ bool Form_Load() {
             "Fatal Error", MB_OK);
         return false;
     }
-    Button_SetCheck(optMapType(0), BST_CHECKED);
-    optMapType_Click(0);
+    if (!CheckConfigAccess(StartMapType))
+        return false;
+    Button_SetCheck(optMapType(StartMapType), BST_CHECKED);
+    optMapType_Click(StartMapType);
+    SetDlgItemTextA(hwnd, lblInfo, AccessGuidance().c_str());
     return true;
 }
 

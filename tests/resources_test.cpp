@@ -224,9 +224,9 @@ std::vector<std::string> ElementNames(const std::string &xml) {
     return names;
 }
 
-// System DPI aware and nothing more: a requested execution level would switch off the file
-// virtualization of a game under Program Files, and common controls 6 would change the look.
-TEST(ProgramFile, ManifestDeclaresOnlySystemDpiAwareness) {
+// The user's own rights without file virtualization, and system DPI aware; common controls 6
+// would change the look.
+TEST(ProgramFile, ManifestDeclaresAsInvokerAndSystemDpiAwareness) {
     HMODULE program = LoadLibraryExA(ProgramPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(program, nullptr);
     std::vector<ULONG_PTR> ids;
@@ -237,7 +237,9 @@ TEST(ProgramFile, ManifestDeclaresOnlySystemDpiAwareness) {
                           SizeofResource(program, found));
     FreeLibrary(program);
     EXPECT_EQ(ElementNames(xml),
-              (std::vector<std::string>{"assembly", "application", "windowsSettings", "dpiAware"}));
+              (std::vector<std::string>{"assembly", "trustInfo", "security", "requestedPrivileges",
+                                        "requestedExecutionLevel", "application", "windowsSettings", "dpiAware"}));
+    EXPECT_NE(xml.find("<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>"), std::string::npos);
     EXPECT_NE(
         xml.find("<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true</dpiAware>"),
         std::string::npos);

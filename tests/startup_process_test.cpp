@@ -82,4 +82,21 @@ TEST_F(SessionEndTest, RestartManagerCloseEndsTheProgramAfterStoringThePosition)
     EXPECT_EQ(top, "1125");
 }
 
+// Starting again with administrator rights keeps the map type shown through this argument;
+// any other command line opens the first map type.
+TEST_F(SessionEndTest, TheMapTypeArgumentChoosesTheFirstListShown) {
+    for (auto [arguments, selected] : {std::pair{"/maptype:2", 2}, {"/maptype:7", 0}}) {
+        SCOPED_TRACE(arguments);
+        ProgramProcess program(ProgramPath(), arguments);
+        HWND window = program.FindWindowByCaption(frmMap::Caption, 20000);
+        ASSERT_NE(window, nullptr);
+        for (int index = 0; index < 4; ++index)
+            EXPECT_EQ(SendMessageA(GetDlgItem(window, frmMap::optMapType0 + index), BM_GETCHECK, 0, 0),
+                      index == selected ? BST_CHECKED : BST_UNCHECKED)
+                << index;
+        SendMessageA(window, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(program.WaitForExit(20000));
+    }
+}
+
 } // namespace
