@@ -37,13 +37,10 @@ std::string WriteRefusal(const std::string &file) {
     HANDLE made = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (made == INVALID_HANDLE_VALUE) {
+        // Only rights are refused so; a folder that does not exist, a path too long and the
+        // like are left to loading and saving, which report them in their own words.
         const DWORD error = GetLastError();
-        // A folder that does not exist is no question of rights: loading shows it empty. A
-        // file of that name left by a program that ended is no refusal either.
-        if (error == ERROR_PATH_NOT_FOUND || error == ERROR_FILE_NOT_FOUND || error == ERROR_DIRECTORY ||
-            error == ERROR_FILE_EXISTS)
-            return {};
-        return SystemMessage(error);
+        return error == ERROR_ACCESS_DENIED ? SystemMessage(error) : std::string();
     }
     CloseHandle(made);
     const DWORD attributes = GetFileAttributesA(file.c_str());

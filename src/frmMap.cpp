@@ -243,7 +243,8 @@ bool Form_Load() {
         return false;
     Button_SetCheck(optMapType(StartMapType), BST_CHECKED);
     optMapType_Click(StartMapType);
-    SetDlgItemTextA(hwnd, lblInfo, AccessGuidance().c_str());
+    if (const std::string refusal = AccessGuidance(); !refusal.empty())
+        SetDlgItemTextA(hwnd, lblInfo, refusal.c_str());
     return true;
 }
 
