@@ -236,10 +236,11 @@ TEST(ProgramFile, ManifestDeclaresAsInvokerAndSystemDpiAwareness) {
     const std::string xml(static_cast<const char *>(LockResource(LoadResource(program, found))),
                           SizeofResource(program, found));
     FreeLibrary(program);
-    EXPECT_EQ(ElementNames(xml),
-              (std::vector<std::string>{"assembly", "trustInfo", "security", "requestedPrivileges",
-                                        "requestedExecutionLevel", "application", "windowsSettings", "dpiAware"}));
-    EXPECT_NE(xml.find("<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>"), std::string::npos);
+    EXPECT_EQ(ElementNames(xml), (std::vector<std::string>{"assembly", "trustInfo", "security",
+                                                           "requestedPrivileges", "requestedExecutionLevel",
+                                                           "application", "windowsSettings", "dpiAware"}));
+    EXPECT_NE(xml.find("<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>"),
+              std::string::npos);
     EXPECT_NE(
         xml.find("<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true</dpiAware>"),
         std::string::npos);
