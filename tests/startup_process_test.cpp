@@ -60,11 +60,11 @@ TEST_F(FatalStartTest, AFolderThatDoesNotExistStillOpensTheWindow) {
     EXPECT_TRUE(program.WaitForExit(20000));
 }
 
-class SessionEndTest : public GameTest {};
+class StartupProcessTest : public GameTest {};
 
 // The Restart Manager closes a program with WM_QUERYENDSESSION and WM_ENDSESSION, both with
 // ENDSESSION_CLOSEAPP, and then waits for it to end by itself.
-TEST_F(SessionEndTest, RestartManagerCloseEndsTheProgramAfterStoringThePosition) {
+TEST_F(StartupProcessTest, RestartManagerCloseEndsTheProgramAfterStoringThePosition) {
     ProgramProcess program;
     HWND window = program.FindWindowByCaption(frmMap::Caption, 20000);
     ASSERT_NE(window, nullptr);
@@ -84,7 +84,7 @@ TEST_F(SessionEndTest, RestartManagerCloseEndsTheProgramAfterStoringThePosition)
 
 // Starting again with administrator rights keeps the map type shown through this argument;
 // any other command line opens the first map type.
-TEST_F(SessionEndTest, TheMapTypeArgumentChoosesTheFirstListShown) {
+TEST_F(StartupProcessTest, TheMapTypeArgumentChoosesTheFirstListShown) {
     for (auto [arguments, selected] : {std::pair{"/maptype:2", 2}, {"/maptype:7", 0}}) {
         SCOPED_TRACE(arguments);
         ProgramProcess program(ProgramPath(), arguments);
