@@ -57,9 +57,12 @@ void lstMaps_DblClick(int16_t Index) {
 }
 
 void lstMaps_GotFocus(int16_t Index) {
+    // Where Save cannot work, the label keeps saying so.
+    const std::string refusal = AccessGuidance();
     SetDlgItemTextA(hWnd(), lblInfo,
-                    Index == 0 ? "Maps available in your MAPS folder."
-                               : "Maps configured to run, please remember to save after making changes.");
+                    !refusal.empty() ? refusal.c_str()
+                    : Index == 0     ? "Maps available in your MAPS folder."
+                                 : "Maps configured to run, please remember to save after making changes.");
 }
 
 } // namespace frmMap

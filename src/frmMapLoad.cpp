@@ -4,6 +4,7 @@
 #include "FileSearch.h"
 #include "General.h"
 #include "ListBoxUtil.h"
+#include "MapFileName.h"
 #include "MapTypeTable.h"
 #include "PlayListHistory.h"
 #include "SafeSave.h"
@@ -33,8 +34,10 @@ void optMapType_Click(int16_t Index) {
         for (std::size_t i = 0; i < LoadedPlayList.size(); ++i)
             ListBoxInsert(playList, static_cast<int>(i), LoadedPlayList[i].c_str());
         int i = 0;
-        ForEachNormalFile(GameFolder + row.searchPattern,
-                          [&](const char *name) { ListBoxInsert(installed, i++, name); });
+        ForEachNormalFile(GameFolder + row.searchPattern, [&](const char *name) {
+            if (IsMapFileName(name, row.searchPattern))
+                ListBoxInsert(installed, i++, name);
+        });
     }
     RefreshPlayListCount();
     SetWindowTextA(lblMapCount(0), std::to_string(ListBoxCount(installed)).c_str());
