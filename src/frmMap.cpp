@@ -25,8 +25,6 @@ int PlayListCapacityLoaded = ClassicCapacity;
 namespace {
 
 constexpr char ClassName[] = "frmMap";
-constexpr char GameFolderPath[] =
-    "HKEY_LOCAL_MACHINE\\Software\\Unreal Technology\\Installed Apps\\UnrealTournament";
 // Clipping the controls keeps the drag list's insert mark, drawn on this window, out of the
 // play list beside it.
 constexpr DWORD Style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
@@ -101,6 +99,14 @@ bool UnloadOnce() {
     return Cancel == 0;
 }
 
+void OnSysCommand(HWND hwnd, UINT command, int x, int y) {
+    // The system keeps the low four bits of the command for itself.
+    if ((command & 0xFFF0) == mnuGameFolder)
+        mnuGameFolder_Click();
+    else
+        FORWARD_WM_SYSCOMMAND(hwnd, command, x, y, DefWindowProcA);
+}
+
 void OnClose(HWND hwnd) {
     if (UnloadOnce())
         DestroyWindow(hwnd);
@@ -145,6 +151,7 @@ void OnNcDestroy(HWND hwnd) {
 LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         HANDLE_MSG(hwnd, WM_COMMAND, OnCommand);
+        HANDLE_MSG(hwnd, WM_SYSCOMMAND, OnSysCommand);
         HANDLE_MSG(hwnd, WM_CLOSE, OnClose);
         HANDLE_MSG(hwnd, WM_QUERYENDSESSION, OnQueryEndSession);
         HANDLE_MSG(hwnd, WM_ENDSESSION, OnEndSession);
@@ -219,8 +226,7 @@ bool Form_Load() {
     OldWindowProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WindowProc)));
     CurrentMapType = 0;
-    GameFolder = GetValue(GameFolderPath, "Folder");
-    if (GameFolder == "Error" || GameFolder.empty()) {
+    if (!GameFolder_Load()) {
         MessageBoxA(
             nullptr,
             "Unable to identify location of Unreal Tournament!  Please ensure UT is installed correctly!",
