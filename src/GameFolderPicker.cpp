@@ -13,6 +13,8 @@ struct Com {
     decltype(&CoUninitialize) uninitialize = nullptr;
     decltype(&CoCreateInstance) createInstance = nullptr;
     decltype(&CoTaskMemFree) free = nullptr;
+    // From the shell; the picker still opens without it, where it likes.
+    decltype(&SHCreateItemFromParsingName) itemFromPath = nullptr;
 };
 
 template <typename Function> void Resolve(HMODULE library, const char *name, Function &function) {
@@ -30,6 +32,8 @@ const Com *LoadCom() {
             Resolve(ole, "CoCreateInstance", loaded.createInstance);
             Resolve(ole, "CoTaskMemFree", loaded.free);
         }
+        if (HMODULE shell = LoadLibraryA("shell32.dll"))
+            Resolve(shell, "SHCreateItemFromParsingName", loaded.itemFromPath);
         return loaded;
     }();
     return com.initialize && com.uninitialize && com.createInstance && com.free ? &com : nullptr;
@@ -68,6 +72,7 @@ template <typename Interface> class ComPointer {
     ComPointer(const ComPointer &) = delete;
     ComPointer &operator=(const ComPointer &) = delete;
     Interface *operator->() const { return p_; }
+    Interface *get() const { return p_; }
     Interface **put() { return &p_; }
     explicit operator bool() const { return p_ != nullptr; }
 
@@ -101,8 +106,28 @@ std::string AnsiPath(const wchar_t *path) {
 
 enum class Answer { Chosen, Unusable, Cancelled };
 
+// Opens the picker on the folder that holds `folder`, so that the install shown stands among the
+// others beside it.
+void StartBeside(const Com &com, IFileOpenDialog &dialog, const std::string &folder) {
+    const auto separator = folder.find_last_of("\\/");
+    if (!com.itemFromPath || separator == std::string::npos)
+        return;
+    std::string parent = folder.substr(0, separator);
+    if (parent.size() == 2 && parent[1] == ':')
+        parent += '\\';
+    std::wstring wide(parent.size() + 1, L'\0');
+    const int length =
+        MultiByteToWideChar(CP_ACP, 0, parent.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
+    if (length <= 0)
+        return;
+    ComPointer<IShellItem> item;
+    if (SUCCEEDED(
+            com.itemFromPath(wide.c_str(), nullptr, IID_IShellItem, reinterpret_cast<void **>(item.put()))))
+        dialog.SetFolder(item.get());
+}
+
 // One showing of the picker.
-Answer AskOnce(const Com &com, HWND owner, std::string &folder) {
+Answer AskOnce(const Com &com, HWND owner, const std::string &current, std::string &folder) {
     ComPointer<IFileOpenDialog> dialog;
     if (FAILED(com.createInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog,
                                   reinterpret_cast<void **>(dialog.put()))))
@@ -111,6 +136,8 @@ Answer AskOnce(const Com &com, HWND owner, std::string &folder) {
     dialog->GetOptions(&options);
     dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST | FOS_NOCHANGEDIR);
     dialog->SetTitle(GameFolderPickerTitle);
+    if (!current.empty())
+        StartBeside(com, *dialog.get(), current);
     if (FAILED(dialog->Show(owner)))
         return Answer::Cancelled;
     ComPointer<IShellItem> item;
@@ -124,7 +151,7 @@ Answer AskOnce(const Com &com, HWND owner, std::string &folder) {
 
 } // namespace
 
-std::string PickGameFolder(HWND owner) {
+std::string PickGameFolder(HWND owner, const std::string &current) {
     const Com *com = LoadCom();
     if (!com)
         return {};
@@ -133,7 +160,7 @@ std::string PickGameFolder(HWND owner) {
         return {};
     for (;;) {
         std::string chosen;
-        const Answer answer = AskOnce(*com, owner, chosen);
+        const Answer answer = AskOnce(*com, owner, current, chosen);
         if (answer == Answer::Cancelled)
             return {};
         if (answer == Answer::Chosen) {

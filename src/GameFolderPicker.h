@@ -8,5 +8,5 @@ inline constexpr wchar_t GameFolderPickerTitle[] = L"Choose the Unreal Tournamen
 
 // Asks until the user chooses a folder that holds the game, or the game's System or System64
 // folder, and gives that install's folder; says what a folder lacks before asking again.
-// Empty when the user cancels.
-std::string PickGameFolder(HWND owner);
+// Opens beside the `current` install, where there is one. Empty when the user cancels.
+std::string PickGameFolder(HWND owner, const std::string &current = {});

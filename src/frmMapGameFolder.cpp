@@ -32,7 +32,7 @@ bool GameFolder_Load() {
 }
 
 void mnuGameFolder_Click() {
-    const std::string folder = PickGameFolder(hWnd());
+    const std::string folder = PickGameFolder(hWnd(), GameFolder);
     if (folder.empty())
         return;
     // Another install replaces the lists shown here from this point on.

@@ -96,6 +96,31 @@ TEST_F(StartupTest, ThePickerAsksUntilAFolderHoldsTheGame) {
     EXPECT_EQ(ChosenInRegistry(), game.folder());
 }
 
+// The program works in the ANSI code page; a folder whose name has a letter outside it is taken
+// by its short name, which the file system gives in plain letters.
+TEST_F(StartupTest, AFolderNamedOutsideTheCodePageIsTakenByItsShortName) {
+    Unregister();
+    TempDir parent;
+    // The temporary folder's path is plain ASCII, so it widens letter by letter.
+    const std::wstring folder =
+        std::wstring(parent.path().begin(), parent.path().end()) + L"\\\u03A9mega Game";
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW((folder + L"\\System").c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW((folder + L"\\Maps").c_str(), nullptr));
+    wchar_t shortPath[MAX_PATH] = {};
+    ASSERT_GT(GetShortPathNameW(folder.c_str(), shortPath, MAX_PATH), 0u);
+    std::string expected;
+    for (const wchar_t *letter = shortPath; *letter; ++letter)
+        expected += *letter < 0x80 ? static_cast<char>(*letter) : '?';
+    ASSERT_EQ(expected.find('?'), std::string::npos) << "the short name is in plain letters";
+    MessageBoxWatcher boxes;
+    FolderPickerDriver picker({parent.path() + "\\\xCE\xA9mega Game"});
+    Open();
+    EXPECT_TRUE(boxes.Seen().empty());
+    EXPECT_EQ(GameFolder, expected);
+    EXPECT_EQ(WindowText(main()), Title(expected));
+}
+
 TEST_F(StartupTest, TheChoiceIsRememberedAndWinsOverTheRegistryWhileItHoldsTheGame) {
     GameInstall chosen;
     chosen.AddMaps({"CTF-Chosen.unr"});

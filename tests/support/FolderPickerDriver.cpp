@@ -65,8 +65,13 @@ void FolderPickerDriver::Watch() {
             if (answer.empty()) {
                 PostMessageA(GetDlgItem(picker, IDCANCEL), BM_CLICK, 0, 0);
             } else {
-                SendMessageA(GetDlgItem(picker, NameBox), WM_SETTEXT, 0,
-                             reinterpret_cast<LPARAM>(answer.c_str()));
+                std::wstring wide(answer.size() + 1, L'\0');
+                wide.resize(
+                    static_cast<size_t>(MultiByteToWideChar(CP_UTF8, 0, answer.c_str(), -1, wide.data(),
+                                                            static_cast<int>(wide.size())) -
+                                        1));
+                SendMessageW(GetDlgItem(picker, NameBox), WM_SETTEXT, 0,
+                             reinterpret_cast<LPARAM>(wide.c_str()));
                 PostMessageA(GetDlgItem(picker, IDOK), BM_CLICK, 0, 0);
             }
         }

@@ -11,8 +11,9 @@
 
 class FolderPickerDriver {
   public:
-    // Each showing of the picker in the process takes the next answer: a folder, or Cancel for
-    // an empty one. Once the answers run out, every further showing is cancelled.
+    // Each showing of the picker in the process takes the next answer: a folder (in UTF-8, so
+    // that it may hold letters outside the ANSI code page), or Cancel for an empty one. Once the
+    // answers run out, every further showing is cancelled.
     explicit FolderPickerDriver(std::vector<std::string> answers, DWORD processId = GetCurrentProcessId());
     ~FolderPickerDriver();
     FolderPickerDriver(const FolderPickerDriver &) = delete;
