@@ -7,7 +7,9 @@
 
 namespace {
 
-// COM comes from ole32, loaded only when the picker is needed rather than at every start.
+// COM comes from ole32, loaded only when the picker is needed rather than at every start. The
+// identifiers come from __uuidof rather than libuuid, whose 64-bit build defines some that oleacc
+// defines too.
 struct Com {
     decltype(&CoInitializeEx) initialize = nullptr;
     decltype(&CoUninitialize) uninitialize = nullptr;
@@ -121,16 +123,16 @@ void StartBeside(const Com &com, IFileOpenDialog &dialog, const std::string &fol
     if (length <= 0)
         return;
     ComPointer<IShellItem> item;
-    if (SUCCEEDED(
-            com.itemFromPath(wide.c_str(), nullptr, IID_IShellItem, reinterpret_cast<void **>(item.put()))))
+    if (SUCCEEDED(com.itemFromPath(wide.c_str(), nullptr, __uuidof(IShellItem),
+                                   reinterpret_cast<void **>(item.put()))))
         dialog.SetFolder(item.get());
 }
 
 // One showing of the picker.
 Answer AskOnce(const Com &com, HWND owner, const std::string &current, std::string &folder) {
     ComPointer<IFileOpenDialog> dialog;
-    if (FAILED(com.createInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog,
-                                  reinterpret_cast<void **>(dialog.put()))))
+    if (FAILED(com.createInstance(__uuidof(FileOpenDialog), nullptr, CLSCTX_INPROC_SERVER,
+                                  __uuidof(IFileOpenDialog), reinterpret_cast<void **>(dialog.put()))))
         return Answer::Cancelled;
     FILEOPENDIALOGOPTIONS options = 0;
     dialog->GetOptions(&options);
