@@ -17,7 +17,7 @@ struct Shortcut {
 };
 
 // Each key runs what its button runs, so the count and the selection end as after a click.
-constexpr std::array<Shortcut, 7> Shortcuts{{
+constexpr std::array<Shortcut, 8> Shortcuts{{
     {VK_DELETE, false, false, true, cmdRemoveOne_Click},
     {VK_UP, true, false, true, cmdUp_Click},
     {VK_DOWN, true, false, true, cmdDown_Click},
@@ -25,6 +25,7 @@ constexpr std::array<Shortcut, 7> Shortcuts{{
     {'Z', true, false, false, PlayListUndo},
     {'Y', true, false, false, PlayListRedo},
     {'Z', true, true, false, PlayListRedo},
+    {'O', true, false, false, mnuGameFolder_Click},
 }};
 
 bool Down(int key) {
