@@ -3,6 +3,7 @@
 #include "FormClass.h"
 #include "MapTips.h"
 #include "MapTypeTable.h"
+#include "PlayListHistory.h"
 #include "ProgramWindows.h"
 #include "Registry.h"
 #include "frmAbout.h"
@@ -35,6 +36,10 @@ struct FormState {
     HWND hwnd = nullptr;
     HWND lastFocus = nullptr;
     bool unloaded = false;
+    // The user has answered for the unsaved changes as the session ends; closing asks no more.
+    bool changesSettled = false;
+    // Under a high-contrast theme the system's colours replace the window's own grey.
+    bool highContrast = false;
     FontSet fonts;
 };
 std::unique_ptr<FormState> Form;
@@ -106,14 +111,21 @@ void OnClose(HWND hwnd) {
         DestroyWindow(hwnd);
 }
 
-BOOL OnQueryEndSession(HWND) {
-    return TRUE;
+// Logoff and shutdown ask as closing does; Cancel, or a save that fails, keeps the session. A
+// session ended by force leaves no time for a question.
+LRESULT OnQueryEndSession(LPARAM flags) {
+    if (!Form || (flags & ENDSESSION_CRITICAL))
+        return TRUE;
+    Form->changesSettled = UnsavedChangesSettled();
+    return Form->changesSettled;
 }
 
 // When Windows ends the session it sends no WM_CLOSE and may end the process after this.
 void OnEndSession(HWND, BOOL ending) {
     if (ending)
         UnloadOnce();
+    else if (Form)
+        Form->changesSettled = false;
 }
 
 // A top-level window does not keep its focused control across deactivation by itself.
@@ -127,6 +139,46 @@ void OnActivate(HWND hwnd, UINT state, HWND, BOOL minimized) {
     } else if (!minimized && Form->lastFocus && IsWindow(Form->lastFocus)) {
         SetFocus(Form->lastFocus);
     }
+}
+
+bool HighContrastOn() {
+    HIGHCONTRASTA contrast{};
+    contrast.cbSize = sizeof contrast;
+    return SystemParametersInfoA(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) &&
+           (contrast.dwFlags & HCF_HIGHCONTRASTON);
+}
+
+// The class brush is the window's own grey, or the documented system-colour form under high
+// contrast, which follows the theme by itself.
+void FollowContrast(HWND hwnd) {
+    if (!Form)
+        return;
+    Form->highContrast = HighContrastOn();
+    SetClassLongPtrA(hwnd, GCLP_HBRBACKGROUND,
+                     Form->highContrast ? static_cast<LONG_PTR>(COLOR_BTNFACE + 1)
+                                        : reinterpret_cast<LONG_PTR>(BackgroundBrush.get()));
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+void OnSysColorChange(HWND hwnd) {
+    FollowContrast(hwnd);
+}
+
+// WM_SETTINGCHANGE is WM_WININICHANGE by another name.
+void OnSettingChange(HWND hwnd, LPCSTR) {
+    FollowContrast(hwnd);
+}
+
+// Labels, radio buttons and the counts stand on the window's own colour rather than on the
+// system's button face; the count over its limit is drawn in the error colour.
+HBRUSH OnCtlColor(HWND, HDC dc, HWND control, int) {
+    if (!Form)
+        return nullptr;
+    const bool contrast = Form->highContrast;
+    const bool overLimit = control == lblMapCount(1) && TooManyMaps && !contrast;
+    SetTextColor(dc, overLimit ? ErrorColor : GetSysColor(COLOR_BTNTEXT));
+    SetBkColor(dc, contrast ? GetSysColor(COLOR_BTNFACE) : BackColor);
+    return contrast ? GetSysColorBrush(COLOR_BTNFACE) : BackgroundBrush.get();
 }
 
 // The map tips' drawing, which the tip window asks of its owner.
@@ -146,10 +198,15 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
         HANDLE_MSG(hwnd, WM_COMMAND, OnCommand);
         HANDLE_MSG(hwnd, WM_CLOSE, OnClose);
-        HANDLE_MSG(hwnd, WM_QUERYENDSESSION, OnQueryEndSession);
+    case WM_QUERYENDSESSION:
+        return OnQueryEndSession(lParam);
         HANDLE_MSG(hwnd, WM_ENDSESSION, OnEndSession);
         HANDLE_MSG(hwnd, WM_ACTIVATE, OnActivate);
         HANDLE_MSG(hwnd, WM_NOTIFY, OnNotify);
+        HANDLE_MSG(hwnd, WM_CTLCOLORSTATIC, OnCtlColor);
+        HANDLE_MSG(hwnd, WM_CTLCOLORBTN, OnCtlColor);
+        HANDLE_MSG(hwnd, WM_SYSCOLORCHANGE, OnSysColorChange);
+        HANDLE_MSG(hwnd, WM_WININICHANGE, OnSettingChange);
         HANDLE_MSG(hwnd, WM_NCDESTROY, OnNcDestroy);
     default:
         break;
@@ -196,6 +253,7 @@ bool Create() {
         DestroyWindow(hwnd);
         return false;
     }
+    FollowContrast(hwnd);
     NameControls(hwnd, AccessibleTexts.data(), AccessibleTexts.size());
     AttachMapTips(hwnd, lstMaps(0), lstMaps(1));
     if (!Form_Load()) {
@@ -227,21 +285,29 @@ bool Form_Load() {
             "Fatal Error", MB_OK);
         return false;
     }
+    // Nothing is loaded in a new window, so nothing shown there can be unsaved.
+    LoadedPlayList.clear();
+    StartStatus();
+    PlayListHistory::Forget();
     Button_SetCheck(optMapType(0), BST_CHECKED);
     optMapType_Click(0);
     return true;
 }
 
-void Form_Unload(int16_t &) {
+void Form_Unload(int16_t &Cancel) {
+    if (!Form->changesSettled && !UnsavedChangesSettled()) {
+        Cancel = 1;
+        return;
+    }
     HWND hwnd = hWnd();
     SaveWindowPosition(hwnd);
     SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(OldWindowProc));
 }
 
+// Form_Unload puts the window's own procedure back; the drag handling stays in place where the
+// user chooses to stay.
 void cmdExit_Click() {
-    HWND hwnd = hWnd();
-    SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(OldWindowProc));
-    SendMessageA(hwnd, WM_CLOSE, 0, 0);
+    SendMessageA(hWnd(), WM_CLOSE, 0, 0);
 }
 
 void cmdAbout_Click() {

@@ -11,6 +11,8 @@ namespace frmMap {
 inline constexpr int ClientWidth = 7950;
 inline constexpr int ClientHeight = 4875;
 inline constexpr COLORREF BackColor = RGB(192, 192, 192);
+// Dark red, which keeps a contrast of 4.5 to 1 on the grey for text this small.
+inline constexpr COLORREF ErrorColor = RGB(160, 0, 0);
 
 inline constexpr char lblInfoStartText[] = "Pick a map type, then build its play list and click Save.";
 
@@ -66,7 +68,7 @@ inline constexpr std::array<AccessibleText, 9> AccessibleTexts{{
     // Each count is said with its label: the installed list's label stands far from it in the
     // window order.
     {lblMapCount0 + 0, nullptr, nullptr, Label1},
-    {lblMapCount0 + 1, nullptr, nullptr, Label2},
+    {lblMapCount0 + 1, nullptr, nullptr, Label2, nullptr, CountOverLimitText},
 }};
 
 } // namespace frmMap

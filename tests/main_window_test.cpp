@@ -301,11 +301,14 @@ TEST_F(MainWindowTest, WindowAndControlsPaintTheirOwnColours) {
     RedrawWindow(main(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     EXPECT_NE(GetWindowLongA(main(), GWL_STYLE) & WS_CLIPCHILDREN, 0);
     EXPECT_EQ(PixelOf(main(), 520, 200), RGB(192, 192, 192));
-    const COLORREF face = GetSysColor(COLOR_BTNFACE);
-    for (int id : {int(Label1), int(Label4), optMapType0 + 0, optMapType0 + 3}) {
+    // Labels, radio buttons, the counts and the guidance stand on the window's own grey, not on
+    // the system's button face (which Wine gives as F5F5F5).
+    EXPECT_NE(GetSysColor(COLOR_BTNFACE), RGB(192, 192, 192));
+    for (int id : {int(Label1), int(Label2), int(Label3), int(Label4), optMapType0 + 0, optMapType0 + 3,
+                   lblMapCount0 + 0, lblMapCount0 + 1, int(lblInfo)}) {
         RECT rect;
         GetClientRect(control(id), &rect);
-        EXPECT_EQ(PixelOf(control(id), rect.right - 1, rect.bottom - 1), face) << id;
+        EXPECT_EQ(PixelOf(control(id), rect.right - 1, rect.bottom - 1), RGB(192, 192, 192)) << id;
     }
     EXPECT_EQ(PixelOf(installed(), 80, 200), GetSysColor(COLOR_WINDOW));
     // Marlett draws solid triangles, row by row wider downwards (up) or narrower (down),
