@@ -52,8 +52,9 @@ void StartStatus() {
     SavedStatus.clear();
 }
 
+// The count alone tells most edits apart without reading a long list.
 bool PlayListChanged() {
-    return ListBoxEntries(lstMaps(1)) != LoadedPlayList;
+    return PlayListCount() != LoadedPlayList.size() || ListBoxEntries(lstMaps(1)) != LoadedPlayList;
 }
 
 void ShowUnsavedMark() {

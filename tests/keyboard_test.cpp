@@ -1,8 +1,11 @@
 #include "MainWindowTest.h"
 #include "MessageBoxWatcher.h"
 
+#include <psapi.h>
+
 #include "PlayListHistory.h"
 #include "frmAbout.h"
+#include "mdlDragList.h"
 #include "mdlTesk.h"
 
 namespace {
@@ -312,3 +315,41 @@ TEST_F(KeyboardTest, AListChangedOnDiskStartsANewHistory) {
 }
 
 } // namespace
+
+namespace {
+
+SIZE_T PrivateBytes() {
+    PROCESS_MEMORY_COUNTERS_EX counters{};
+    counters.cb = sizeof counters;
+    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS *>(&counters),
+                         sizeof counters);
+    return counters.PrivateUsage;
+}
+
+} // namespace
+
+// Undo keeps what each edit changed: 200 edits of a 4,000-entry list, long moves among them,
+// add no more than 5 MB. Kept as whole lists before and after, they took about 40 MB.
+TEST_F(KeyboardTest, TwoHundredEditsOfALongListStaySmall) {
+    Names entries;
+    for (int i = 0; i < 4000; ++i)
+        entries.push_back("CTF-LongName" + std::to_string(i) + ".unr");
+    SetPlayList(entries);
+    PlayListHistory::Clear();
+    const SIZE_T before = PrivateBytes();
+    for (int i = 0; i < 50; ++i) {
+        ListBox_SetCurSel(playList(), 0);
+        RecordedMove(playList(), [this] { MoveItemTo(playList(), 3999); });
+        ListBox_SetCurSel(playList(), 0);
+        cmdDown_Click();
+        cmdAddOne_Click();
+        ListBox_SetCurSel(playList(), 0);
+        cmdRemoveOne_Click();
+    }
+    const SIZE_T after = PrivateBytes();
+    EXPECT_EQ(PlayListHistory::UndoCount(), 200u);
+    EXPECT_LE(after - std::min(after, before), SIZE_T{5} << 20) << (after - before) / 1024 << " KB";
+    for (int i = 0; i < 200; ++i)
+        PlayListUndo();
+    EXPECT_EQ(ListItems(playList()), entries);
+}
