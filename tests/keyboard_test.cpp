@@ -301,35 +301,36 @@ TEST_F(KeyboardTest, AListChangedOnDiskStartsANewHistory) {
         const MessageBoxWatcher saveIt(GetCurrentProcessId(), IDYES);
         Click(optMapType(1));
     }
-    game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=Z\r\n");
+    // As long as the saved list, so that undoing the old addition would show.
+    game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=W\r\nMaps[1]=X\r\nMaps[2]=Y\r\nMaps[3]=Z\r\n");
     Click(optMapType(0));
     FocusForKeys(playList());
     TypeKeys({Ctrl, 'Z'});
-    EXPECT_EQ(ListItems(playList()), Names{"Z"});
+    EXPECT_EQ(ListItems(playList()), (Names{"W", "X", "Y", "Z"}));
     // Positive control: the same keys undo an edit of the list as loaded.
     SelectInstalled("CTF-New.unr");
     ClickControl(cmdAddOne);
-    ASSERT_EQ(ListItems(playList()), (Names{"Z", "CTF-New.unr"}));
+    ASSERT_EQ(ListItems(playList()), (Names{"W", "X", "Y", "Z", "CTF-New.unr"}));
     TypeKeys({Ctrl, 'Z'});
-    EXPECT_EQ(ListItems(playList()), Names{"Z"});
+    EXPECT_EQ(ListItems(playList()), (Names{"W", "X", "Y", "Z"}));
 }
 
 } // namespace
 
 namespace {
 
+// The process's commit charge: Wine 8 reports no PrivateUsage, but does report this.
 SIZE_T PrivateBytes() {
-    PROCESS_MEMORY_COUNTERS_EX counters{};
+    PROCESS_MEMORY_COUNTERS counters{};
     counters.cb = sizeof counters;
-    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS *>(&counters),
-                         sizeof counters);
-    return counters.PrivateUsage;
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return counters.PagefileUsage;
 }
 
 } // namespace
 
 // Undo keeps what each edit changed: 200 edits of a 4,000-entry list, long moves among them,
-// add no more than 5 MB. Kept as whole lists before and after, they took about 40 MB.
+// add no more than 5 MB (about 0.5 MB under Wine). Kept as whole lists, they took 22 MB.
 TEST_F(KeyboardTest, TwoHundredEditsOfALongListStaySmall) {
     Names entries;
     for (int i = 0; i < 4000; ++i)
