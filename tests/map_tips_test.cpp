@@ -211,6 +211,13 @@ TEST_F(TipPlacementTest, AWheelScrollOrAKeyHidesTheTipAndItComesBackForTheEntryU
 
     TypeKeys({VK_DOWN});
     EXPECT_EQ(ShownTip(), nullptr) << "hidden on a keyboard move";
+    // Nothing scrolled: the same entry is under the pointer, and its tip shows again as it moves.
+    MoveWithin(installed(), under, 2);
+    EXPECT_TRUE(WaitUntil([&] {
+        PumpMessages();
+        return (tip = ShownTip()) != nullptr;
+    }));
+    EXPECT_EQ(tip ? WindowText(tip) : "", TextOf(installed(), under));
 }
 
 TEST_F(TipPlacementTest, ADoubleClickHidesTheTipUntilThePointerReachesAnotherEntry) {
