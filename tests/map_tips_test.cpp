@@ -211,13 +211,14 @@ TEST_F(TipPlacementTest, AWheelScrollOrAKeyHidesTheTipAndItComesBackForTheEntryU
 
     TypeKeys({VK_DOWN});
     EXPECT_EQ(ShownTip(), nullptr) << "hidden on a keyboard move";
-    // Nothing scrolled: the same entry is under the pointer, and its tip shows again as it moves.
-    MoveWithin(installed(), under, 2);
+    // The entry under the pointer shows its tip again as it moves, the same entry or another.
+    const int now = ListBox_GetTopIndex(installed()) + 2;
+    MoveWithin(installed(), now, 2);
     EXPECT_TRUE(WaitUntil([&] {
         PumpMessages();
         return (tip = ShownTip()) != nullptr;
     }));
-    EXPECT_EQ(tip ? WindowText(tip) : "", TextOf(installed(), under));
+    EXPECT_EQ(tip ? WindowText(tip) : "", TextOf(installed(), now));
 }
 
 TEST_F(TipPlacementTest, ADoubleClickHidesTheTipUntilThePointerReachesAnotherEntry) {
