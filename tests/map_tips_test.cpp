@@ -219,6 +219,17 @@ TEST_F(TipPlacementTest, AWheelScrollOrAKeyHidesTheTipAndItComesBackForTheEntryU
         return (tip = ShownTip()) != nullptr;
     }));
     EXPECT_EQ(tip ? WindowText(tip) : "", TextOf(installed(), now));
+
+    // A list too short to scroll: after a keyboard move the same entry is under the pointer.
+    ASSERT_EQ(TipOver(playList(), 0), TextOf(playList(), 0));
+    SetFocus(playList());
+    TypeKeys({VK_DOWN});
+    EXPECT_EQ(ShownTip(), nullptr);
+    MoveWithin(playList(), 0, 2);
+    EXPECT_TRUE(WaitUntil([&] {
+        PumpMessages();
+        return ShownTip() != nullptr;
+    }));
 }
 
 TEST_F(TipPlacementTest, ADoubleClickHidesTheTipUntilThePointerReachesAnotherEntry) {
