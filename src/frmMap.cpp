@@ -6,6 +6,7 @@
 #include "PlayListHistory.h"
 #include "ProgramWindows.h"
 #include "Registry.h"
+#include "Twips.h"
 #include "frmAbout.h"
 #include "frmMapLayout.h"
 #include "mdlSubclass.h"
@@ -14,6 +15,7 @@
 #include <commctrl.h>
 #include <windowsx.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace frmMap {
@@ -181,6 +183,23 @@ HBRUSH OnCtlColor(HWND, HDC dc, HWND control, int) {
     return contrast ? GetSysColorBrush(COLOR_BTNFACE) : BackgroundBrush.get();
 }
 
+SIZE DefaultSize() {
+    return WindowSizeForClient(ClientWidth, ClientHeight, Style, 0);
+}
+
+// Never smaller than laid out.
+void OnGetMinMaxInfo(HWND, MINMAXINFO *limits) {
+    const SIZE size = DefaultSize();
+    limits->ptMinTrackSize = {size.cx, size.cy};
+}
+
+void OnSize(HWND hwnd, UINT state, int width, int height) {
+    if (state == SIZE_MINIMIZED || !Form)
+        return;
+    PlaceControls(hwnd, Controls, Anchors, std::max(0, width - TwipsToPixelsX(ClientWidth)),
+                  std::max(0, height - TwipsToPixelsY(ClientHeight)));
+}
+
 // The map tips' drawing, which the tip window asks of its owner.
 LRESULT OnNotify(HWND, int, NMHDR *header) {
     LRESULT result = 0;
@@ -203,6 +222,8 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         HANDLE_MSG(hwnd, WM_ENDSESSION, OnEndSession);
         HANDLE_MSG(hwnd, WM_ACTIVATE, OnActivate);
         HANDLE_MSG(hwnd, WM_NOTIFY, OnNotify);
+        HANDLE_MSG(hwnd, WM_GETMINMAXINFO, OnGetMinMaxInfo);
+        HANDLE_MSG(hwnd, WM_SIZE, OnSize);
         HANDLE_MSG(hwnd, WM_CTLCOLORSTATIC, OnCtlColor);
         HANDLE_MSG(hwnd, WM_CTLCOLORBTN, OnCtlColor);
         HANDLE_MSG(hwnd, WM_SYSCOLORCHANGE, OnSysColorChange);
@@ -241,7 +262,7 @@ bool Create() {
     InitCommonControlsEx(&classes);
     if (Form || !RegisterClassOnce())
         return false;
-    const SIZE size = WindowSizeForClient(ClientWidth, ClientHeight, Style, 0);
+    const SIZE size = DefaultSize();
     HWND hwnd = CreateWindowExA(0, ClassName, Caption, Style, 0, 0, size.cx, size.cy, nullptr, nullptr,
                                 GetModuleHandleA(nullptr), nullptr);
     if (!hwnd)

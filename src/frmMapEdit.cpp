@@ -1,5 +1,6 @@
 #include "frmMap.h"
 
+#include "Layout.h"
 #include "ListBoxUtil.h"
 #include "PlayListHistory.h"
 
@@ -16,6 +17,7 @@ void AppendSelectedInstalledMap() {
         return;
     PlayListEdit edit(lstMaps(1));
     ListBox_AddString(lstMaps(1), name.c_str());
+    WidenHorizontalExtent(lstMaps(1), name);
     edit.Commit();
 }
 

@@ -3,6 +3,7 @@
 #include "AppTitle.h"
 #include "FileSearch.h"
 #include "General.h"
+#include "Layout.h"
 #include "ListBoxUtil.h"
 #include "MapTypeTable.h"
 #include "PlayListHistory.h"
@@ -54,6 +55,8 @@ void optMapType_Click(int16_t Index) {
         ForEachNormalFile(GameFolder + row.searchPattern,
                           [&](const char *name) { ListBoxInsert(installed, i++, name); });
     }
+    FitHorizontalExtent(installed);
+    FitHorizontalExtent(playList);
     PlayListEdited();
     RefreshPlayListCount();
     SetWindowTextA(lblMapCount(0), std::to_string(ListBoxCount(installed)).c_str());
