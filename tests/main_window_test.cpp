@@ -182,6 +182,9 @@ TEST_F(MainWindowTest, EnterHasNoWindowWideEffect) {
     PressKey(VK_RETURN);
     EXPECT_TRUE(IsWindow(main()));
     EXPECT_EQ(Count(1), "0");
+    // Positive control: a key delivered the same way does act.
+    PressKey(VK_ESCAPE);
+    EXPECT_EQ(main(), nullptr);
 }
 
 // Enlarged, the lists share the extra width and take the extra height; the controls move
@@ -384,6 +387,35 @@ std::vector<int> DarkRows(HWND window) {
 }
 
 // The window clips its controls; each must still paint its own background.
+// Under a high-contrast theme the system's colours replace the window's grey, and come back
+// when it ends; the window learns of it from WM_SETTINGCHANGE.
+TEST_F(MainWindowTest, HighContrastGivesTheSystemsColours) {
+    Open();
+    HIGHCONTRASTA contrast{};
+    contrast.cbSize = sizeof contrast;
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0));
+    const DWORD flags = contrast.dwFlags;
+    contrast.dwFlags |= HCF_HIGHCONTRASTON;
+    contrast.lpszDefaultScheme = nullptr;
+    if (!SystemParametersInfoA(SPI_SETHIGHCONTRAST, sizeof contrast, &contrast, SPIF_SENDCHANGE) ||
+        !SystemParametersInfoA(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) ||
+        !(contrast.dwFlags & HCF_HIGHCONTRASTON))
+        GTEST_SKIP() << "high contrast cannot be switched on here";
+    SendMessageA(main(), WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0);
+    RedrawWindow(main(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    EXPECT_EQ(PixelOf(main(), 520, 200), face);
+    RECT rect;
+    GetClientRect(control(Label4), &rect);
+    EXPECT_EQ(PixelOf(control(Label4), rect.right - 1, rect.bottom - 1), face);
+    contrast.dwFlags = flags;
+    SystemParametersInfoA(SPI_SETHIGHCONTRAST, sizeof contrast, &contrast, SPIF_SENDCHANGE);
+    SendMessageA(main(), WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0);
+    RedrawWindow(main(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    EXPECT_EQ(PixelOf(main(), 520, 200), RGB(192, 192, 192));
+    EXPECT_EQ(PixelOf(control(Label4), rect.right - 1, rect.bottom - 1), RGB(192, 192, 192));
+}
+
 TEST_F(MainWindowTest, WindowAndControlsPaintTheirOwnColours) {
     Open();
     RedrawWindow(main(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
