@@ -29,7 +29,8 @@ ClassAndStyle StyleFor(const ControlSpec &control) {
     case ControlKind::ListBox:
         // Without LBS_NOINTEGRALHEIGHT the list would shrink to a whole number of lines.
         // The horizontal scroll bar shows only where an entry is wider than the list.
-        return {WC_LISTBOXA, LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP | WS_GROUP,
+        return {WC_LISTBOXA,
+                LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP | WS_GROUP,
                 WS_EX_CLIENTEDGE};
     case ControlKind::Label:
         break;
@@ -128,8 +129,8 @@ void PlaceControls(HWND parent, const ControlSpec *controls, std::size_t count, 
         const int top = TwipsToPixelsY(control.top) + Share(extraY, anchor.moveY, true);
         const int width = TwipsToPixelsX(control.width) + Share(extraX, anchor.growX, false);
         const int height = TwipsToPixelsY(control.height) + Share(extraY, anchor.growY, false);
-        positions = DeferWindowPos(positions, GetDlgItem(parent, control.id), nullptr, left, top, width, height,
-                                   SWP_NOZORDER | SWP_NOACTIVATE);
+        positions = DeferWindowPos(positions, GetDlgItem(parent, control.id), nullptr, left, top, width,
+                                   height, SWP_NOZORDER | SWP_NOACTIVATE);
     }
     if (positions)
         EndDeferWindowPos(positions);

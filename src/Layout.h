@@ -68,8 +68,8 @@ void PlaceControls(HWND parent, const ControlSpec *controls, std::size_t count, 
                    std::size_t anchorCount, int extraX, int extraY);
 
 template <std::size_t N, std::size_t M>
-void PlaceControls(HWND parent, const std::array<ControlSpec, N> &controls, const std::array<Anchor, M> &anchors,
-                   int extraX, int extraY) {
+void PlaceControls(HWND parent, const std::array<ControlSpec, N> &controls,
+                   const std::array<Anchor, M> &anchors, int extraX, int extraY) {
     PlaceControls(parent, controls.data(), N, anchors.data(), M, extraX, extraY);
 }
 

@@ -107,7 +107,8 @@ void PlaceBesideList() {
     RECT tip, list, entry;
     GetWindowRect(State.tip, &tip);
     GetWindowRect(State.list, &list);
-    EntryMessage(State.list, LB_GETITEMRECT, static_cast<WPARAM>(State.item), reinterpret_cast<LPARAM>(&entry));
+    EntryMessage(State.list, LB_GETITEMRECT, static_cast<WPARAM>(State.item),
+                 reinterpret_cast<LPARAM>(&entry));
     MapWindowPoints(State.list, nullptr, reinterpret_cast<POINT *>(&entry), 2);
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;

@@ -3,17 +3,17 @@
 #include <algorithm>
 
 PlayListChange ChangeBetween(const Entries &before, const Entries &after) {
-    const std::size_t shorter = std::min(before.size(), after.size());
-    std::size_t head = 0;
-    while (head < shorter && before[head] == after[head])
-        ++head;
-    std::size_t tail = 0;
-    while (tail < shorter - head && before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
-        ++tail;
+    const auto shorter = static_cast<std::ptrdiff_t>(std::min(before.size(), after.size()));
+    const auto head = static_cast<std::size_t>(
+        std::mismatch(before.begin(), before.begin() + shorter, after.begin()).first - before.begin());
+    // The common end, within what the common start left.
+    const auto rest = shorter - static_cast<std::ptrdiff_t>(head);
+    const auto tail =
+        std::mismatch(before.rbegin(), before.rbegin() + rest, after.rbegin()).first - before.rbegin();
     const auto beforeFirst = before.begin() + static_cast<std::ptrdiff_t>(head);
-    const auto beforeLast = before.end() - static_cast<std::ptrdiff_t>(tail);
+    const auto beforeLast = before.end() - tail;
     const auto afterFirst = after.begin() + static_cast<std::ptrdiff_t>(head);
-    const auto afterLast = after.end() - static_cast<std::ptrdiff_t>(tail);
+    const auto afterLast = after.end() - tail;
     PlayListChange change;
     change.at = head;
     const auto span = beforeLast - beforeFirst;

@@ -163,7 +163,7 @@ void PlayListEdit::Commit() {
     const Entries after = ListBoxEntries(list_);
     if (after == before_)
         return;
-    PlayListHistory::Record(
-        {ChangeBetween(before_, after), selectedBefore_, static_cast<int>(EntryMessage(list_, LB_GETCURSEL))});
+    PlayListHistory::Record({ChangeBetween(before_, after), selectedBefore_,
+                             static_cast<int>(EntryMessage(list_, LB_GETCURSEL))});
     frmMap::PlayListEdited();
 }

@@ -47,7 +47,8 @@ RECT RestoredRect(HWND window) {
 // which is its smallest.
 void LoadWindowSize(HWND window) {
     int32_t width = 0, height = 0;
-    if (!ConvertToLong(GetValue(PositionKey, "Width"), width) || !ConvertToLong(GetValue(PositionKey, "Height"), height))
+    if (!ConvertToLong(GetValue(PositionKey, "Width"), width) ||
+        !ConvertToLong(GetValue(PositionKey, "Height"), height))
         return;
     const RECT rect = OuterRect(window);
     SetWindowPos(window, nullptr, 0, 0, std::max<int>(rect.right - rect.left, TwipsToPixelsX(width)),

@@ -177,7 +177,7 @@ HBRUSH OnCtlColor(HWND, HDC dc, HWND control, int) {
     if (!Form)
         return nullptr;
     const bool contrast = Form->highContrast;
-    const bool overLimit = control == lblMapCount(1) && TooManyMaps && !contrast;
+    const bool overLimit = GetDlgCtrlID(control) == lblMapCount0 + 1 && TooManyMaps && !contrast;
     SetTextColor(dc, overLimit ? ErrorColor : GetSysColor(COLOR_BTNTEXT));
     SetBkColor(dc, contrast ? GetSysColor(COLOR_BTNFACE) : BackColor);
     return contrast ? GetSysColorBrush(COLOR_BTNFACE) : BackgroundBrush.get();
@@ -217,8 +217,6 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
         HANDLE_MSG(hwnd, WM_COMMAND, OnCommand);
         HANDLE_MSG(hwnd, WM_CLOSE, OnClose);
-    case WM_QUERYENDSESSION:
-        return OnQueryEndSession(lParam);
         HANDLE_MSG(hwnd, WM_ENDSESSION, OnEndSession);
         HANDLE_MSG(hwnd, WM_ACTIVATE, OnActivate);
         HANDLE_MSG(hwnd, WM_NOTIFY, OnNotify);
@@ -229,6 +227,9 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         HANDLE_MSG(hwnd, WM_SYSCOLORCHANGE, OnSysColorChange);
         HANDLE_MSG(hwnd, WM_WININICHANGE, OnSettingChange);
         HANDLE_MSG(hwnd, WM_NCDESTROY, OnNcDestroy);
+    // windowsx.h's cracker drops the flags that tell a forced end.
+    case WM_QUERYENDSESSION:
+        return OnQueryEndSession(lParam);
     default:
         break;
     }

@@ -49,26 +49,16 @@ inline constexpr std::array<ControlSpec, 21> Controls{{
 // between them moves by half, what stands right of the play list or below the lists moves by
 // all of it. Controls not listed stay where they are.
 inline constexpr std::array<Anchor, 20> Anchors{{
-    {lstMaps0 + 0, 0, 1, 0, 2},
-    {lstMaps0 + 1, 1, 1, 0, 2},
-    {cmdAddOne, 1, 0, 0, 0},
-    {cmdRemoveOne, 1, 0, 0, 0},
-    {Label4, 1, 0, 0, 0},
-    {optMapType0 + 0, 2, 0, 0, 0},
-    {optMapType0 + 1, 2, 0, 0, 0},
-    {optMapType0 + 2, 2, 0, 0, 0},
-    {optMapType0 + 3, 2, 0, 0, 0},
-    {cmdUp, 2, 0, 0, 0},
-    {cmdDown, 2, 0, 0, 0},
-    {cmdAbout, 2, 0, 0, 0},
-    {cmdExit, 2, 0, 2, 0},
-    {cmdSave, 1, 0, 2, 0},
-    {cmdClear, 1, 0, 2, 0},
-    {Label2, 1, 0, 2, 0},
-    {Label1, 0, 0, 2, 0},
-    {lblMapCount0 + 0, 0, 0, 2, 0},
-    {lblMapCount0 + 1, 1, 0, 2, 0},
-    {lblInfo, 0, 0, 2, 0},
+    {lstMaps0 + 0, 0, 1, 0, 2},     {lstMaps0 + 1, 1, 1, 0, 2},
+    {cmdAddOne, 1, 0, 0, 0},        {cmdRemoveOne, 1, 0, 0, 0},
+    {Label4, 1, 0, 0, 0},           {optMapType0 + 0, 2, 0, 0, 0},
+    {optMapType0 + 1, 2, 0, 0, 0},  {optMapType0 + 2, 2, 0, 0, 0},
+    {optMapType0 + 3, 2, 0, 0, 0},  {cmdUp, 2, 0, 0, 0},
+    {cmdDown, 2, 0, 0, 0},          {cmdAbout, 2, 0, 0, 0},
+    {cmdExit, 2, 0, 2, 0},          {cmdSave, 1, 0, 2, 0},
+    {cmdClear, 1, 0, 2, 0},         {Label2, 1, 0, 2, 0},
+    {Label1, 0, 0, 2, 0},           {lblMapCount0 + 0, 0, 0, 2, 0},
+    {lblMapCount0 + 1, 1, 0, 2, 0}, {lblInfo, 0, 0, 2, 0},
 }};
 
 // The tool tip of a control in the table; the description a screen reader gives it.

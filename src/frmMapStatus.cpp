@@ -24,7 +24,8 @@ std::string Plural(std::size_t count, const char *one) {
 // A path as the user knows it from the game's folder, without the folder itself.
 std::string ShortPath(const std::string &file) {
     const std::size_t name = file.rfind('\\');
-    const std::size_t folder = name == std::string::npos || name == 0 ? std::string::npos : file.rfind('\\', name - 1);
+    const std::size_t folder =
+        name == std::string::npos || name == 0 ? std::string::npos : file.rfind('\\', name - 1);
     return folder == std::string::npos ? file : "..." + file.substr(folder);
 }
 
@@ -66,7 +67,9 @@ void ShowUnsavedMark() {
 }
 
 void ShowGuidance() {
-    const std::string &text = TooManyMaps ? OverLimitGuidance() : !SavedStatus.empty() ? SavedStatus : FocusGuidance;
+    const std::string text = TooManyMaps            ? OverLimitGuidance()
+                             : !SavedStatus.empty() ? SavedStatus
+                                                    : FocusGuidance;
     SetDlgItemTextA(hWnd(), lblInfo, text.c_str());
 }
 
@@ -95,9 +98,9 @@ void PlayListSaved(const std::vector<std::string> &files) {
 bool UnsavedChangesSettled() {
     if (!PlayListChanged())
         return true;
-    const std::string question =
-        std::string("Save the changes to the ") + MapTypeTable[static_cast<std::size_t>(CurrentMapType)].caption +
-        " play list?";
+    const std::string question = std::string("Save the changes to the ") +
+                                 MapTypeTable[static_cast<std::size_t>(CurrentMapType)].caption +
+                                 " play list?";
     switch (MessageBoxA(hWnd(), question.c_str(), AppTitle, MB_YESNOCANCEL | MB_ICONWARNING)) {
     case IDYES:
         // A save that failed or was refused leaves the changes, and the window stays.
@@ -115,13 +118,14 @@ std::string TooManyMapsAdvice(std::size_t count, int capacity) {
     std::string advice = "The list holds " + Plural(count, "map") + ": remove " +
                          std::to_string(count - static_cast<std::size_t>(capacity)) + " to save it.";
     if (capacity == ClassicCapacity)
-        advice += "\n\nThe game's current patches (469c and later) keep up to 4,096 maps in a list, once "
-                  "the game itself has written its list into this file; choose the map type again after that.";
+        advice +=
+            "\n\nThe game's current patches (469c and later) keep up to 4,096 maps in a list, once "
+            "the game itself has written its list into this file; choose the map type again after that.";
     return advice;
 }
 
 std::string CountOverLimitText(HWND count) {
-    if (count != lblMapCount(1) || !TooManyMaps)
+    if (GetDlgCtrlID(count) != lblMapCount0 + 1 || !TooManyMaps)
         return {};
     return ", " + std::to_string(PlayListCount() - static_cast<std::size_t>(PlayListCapacityLoaded)) +
            " too many: this list keeps " + std::to_string(PlayListCapacityLoaded);

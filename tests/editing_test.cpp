@@ -176,7 +176,8 @@ TEST_F(EditingTest, OverTheLimitTheCountTheGuidanceAndTheRefusalSaySo) {
     EXPECT_EQ(Count(1), "52");
     EXPECT_GT(PixelsOf(lblMapCount(1), DarkRed), 0u);
     EXPECT_EQ(PixelsOf(lblMapCount(1), RGB(0, 0, 0)), 0u);
-    EXPECT_EQ(WindowText(control(lblInfo)), "Too many maps: 52 in a list that keeps 32. Remove 20 to save it.");
+    EXPECT_EQ(WindowText(control(lblInfo)),
+              "Too many maps: 52 in a list that keeps 32. Remove 20 to save it.");
     {
         MessageBoxWatcher watcher;
         ClickControl(cmdSave);

@@ -121,7 +121,9 @@ TEST_F(LongListsTest, AListLongerThanTheFileCanHoldIsRefused) {
         const auto boxes = Save();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].title, "Too Many Maps!");
-        EXPECT_EQ(boxes[0].text.rfind("Too many maps in list, MAX is " + std::to_string(c.capacity) + "!\n\n", 0), 0u)
+        EXPECT_EQ(
+            boxes[0].text.rfind("Too many maps in list, MAX is " + std::to_string(c.capacity) + "!\n\n", 0),
+            0u)
             << boxes[0].text;
         EXPECT_EQ(game.ReadIni(), before);
         ListBox_DeleteString(playList(), c.capacity);

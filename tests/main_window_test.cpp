@@ -218,8 +218,13 @@ TEST_F(MainWindowTest, TheListsGrowWithTheWindowAndTheOthersFollowTheirEdges) {
         {"an odd 51 pixels wider",
          51,
          0,
-         {{lstMaps0 + 0, {9, 24, 196, 249}}, {lstMaps0 + 1, {250, 24, 437, 249}}, {cmdExit, {474, 261, 547, 304}}}},
-        {"back to the default size", 0, 0, {{lstMaps0 + 0, {9, 24, 170, 249}}, {lstMaps0 + 1, {225, 24, 386, 249}}}},
+         {{lstMaps0 + 0, {9, 24, 196, 249}},
+          {lstMaps0 + 1, {250, 24, 437, 249}},
+          {cmdExit, {474, 261, 547, 304}}}},
+        {"back to the default size",
+         0,
+         0,
+         {{lstMaps0 + 0, {9, 24, 170, 249}}, {lstMaps0 + 1, {225, 24, 386, 249}}}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

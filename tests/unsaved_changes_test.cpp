@@ -72,8 +72,12 @@ const Way CloseWays[] = {
          SetFocus(t.playList());
          TypeKeys({VK_ESCAPE});
      }},
-    {"Alt+F4", [](UnsavedChangesTest &) { TypeKeys({VK_MENU, VK_F4}); }},
-    {"close box or system menu", [](UnsavedChangesTest &t) { SendMessageA(t.main(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
+    {"Alt+F4",
+     [](UnsavedChangesTest &) {
+         TypeKeys({VK_MENU, VK_F4});
+     }},
+    {"close box or system menu",
+     [](UnsavedChangesTest &t) { SendMessageA(t.main(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
 };
 
 // Every way of closing, with and without edits, and each answer: what is asked, whether the
@@ -237,7 +241,8 @@ TEST_F(UnsavedChangesTest, EndingTheSessionAsksTheSameWay) {
         EXPECT_EQ(watcher.Seen().size(), 1u) << "asked once";
         if (a.result) {
             std::string left;
-            EXPECT_TRUE(GetRegString(HKEY_CURRENT_USER, PositionKey, "Left", left)) << "the position is stored";
+            EXPECT_TRUE(GetRegString(HKEY_CURRENT_USER, PositionKey, "Left", left))
+                << "the position is stored";
         }
         DestroyWindow(main());
         PumpMessages();
