@@ -83,8 +83,13 @@ void MakeRoomForPicture() {
 void OnGetDispInfo(NMTTDISPINFOA &info) {
     if (!State.list || State.item < 0)
         return;
-    State.details = DetailsOfMap(ListBoxText(State.list, State.item));
+    const std::string name = ListBoxText(State.list, State.item);
+    State.details = DetailsOfMap(name);
     State.text = TipText(State.details);
+    // A long name, cut off in the list, can be read in full beside the map's own title.
+    const std::string first = State.text.substr(0, State.text.find("\r\n"));
+    if (first.find(name) == std::string::npos)
+        State.text.insert(first.size(), " (" + name + ")");
     info.lpszText = State.text.data();
     MakeRoomForPicture();
 }

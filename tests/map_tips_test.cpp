@@ -85,12 +85,12 @@ TEST_F(MapTipsTest, EveryEntryOfBothListsTellsOfItsMap) {
         std::string text;
     };
     const Case cases[] = {
-        {installed(), 0, "Alpha Base\r\nby J\xFCrgen\r\nIdeal player count: 4 to 6"},
+        {installed(), 0, "Alpha Base (CTF-Alpha.unr)\r\nby J\xFCrgen\r\nIdeal player count: 4 to 6"},
         {installed(), 1, "No title: CTF-Blank.unr\r\nNo author given\r\nNo ideal player count given"},
         {installed(), 2, "CTF-Broken.unr\r\nThis file gives no map information."},
         {installed(), 3, "CTF-Empty.unr\r\nThis file gives no map information."},
         {playList(), 0, "CTF-Gone.unr\r\nNot installed"},
-        {playList(), 1, "Alpha Base\r\nby J\xFCrgen\r\nIdeal player count: 4 to 6"},
+        {playList(), 1, "Alpha Base (CTF-Alpha.unr)\r\nby J\xFCrgen\r\nIdeal player count: 4 to 6"},
         // An entry naming a file elsewhere is no installed map, and nothing is read for it.
         {playList(), 2, "..\\system\\UnrealTournament.ini\r\nNot installed"},
     };
