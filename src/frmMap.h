@@ -95,6 +95,26 @@ void LoadGameFolder(const std::string &folder);
 void cmdUp_Click();
 void cmdDown_Click();
 
+// The play list differs from the one the file held at the last load or save.
+bool PlayListChanged();
+// Before the shown list would be dropped: where it has changes, asks whether to save them.
+// True when the caller may go on (saved, or the user drops them); false to stay.
+bool UnsavedChangesSettled();
+// After every change of the play list's entries: the title's mark, the guidance label.
+void PlayListEdited();
+// After a save that wrote the list into `files`: says so in the guidance label.
+void PlayListSaved(const std::vector<std::string> &files);
+// The title with its mark of unsaved changes, and the guidance label, as things stand.
+void ShowUnsavedMark();
+void ShowGuidance();
+// The guidance of the list that took the focus, shown when nothing more pressing is.
+void GuideFor(const char *text);
+void StartStatus();
+// For a refusal at Save: how many maps to remove, and where longer lists can be had.
+std::string TooManyMapsAdvice(std::size_t count, int capacity);
+// What a screen reader adds to the play list's count while it is over the limit.
+std::string CountOverLimitText(HWND count);
+
 // Ctrl+Z and Ctrl+Y (or Ctrl+Shift+Z): play-list edits back to the list as last loaded.
 void PlayListUndo();
 void PlayListRedo();

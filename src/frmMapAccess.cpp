@@ -77,7 +77,7 @@ bool SaveRefusedByAccess() {
     Refusal = WriteRefusal(file);
     if (Refusal.empty())
         return false;
-    SetDlgItemTextA(hWnd(), lblInfo, AccessGuidance().c_str());
+    ShowGuidance();
     const std::string message =
         "Unable to save the play list: " + RefusalText(file) +
         "\n\nStart the editor again with administrator rights, showing this map type? "

@@ -1,5 +1,6 @@
 #include "frmMap.h"
 
+#include "Layout.h"
 #include "ListBoxUtil.h"
 #include "PlayListHistory.h"
 
@@ -16,6 +17,7 @@ void AppendSelectedInstalledMap() {
         return;
     PlayListEdit edit(lstMaps(1));
     ListBox_AddString(lstMaps(1), name.c_str());
+    WidenHorizontalExtent(lstMaps(1), name);
     edit.Commit();
 }
 
@@ -57,12 +59,8 @@ void lstMaps_DblClick(int16_t Index) {
 }
 
 void lstMaps_GotFocus(int16_t Index) {
-    // Where Save cannot work, the label keeps saying so.
-    const std::string refusal = AccessGuidance();
-    SetDlgItemTextA(hWnd(), lblInfo,
-                    !refusal.empty() ? refusal.c_str()
-                    : Index == 0     ? "Maps available in your MAPS folder."
-                                 : "Maps configured to run, please remember to save after making changes.");
+    GuideFor(Index == 0 ? "Maps available in your MAPS folder."
+                        : "Maps configured to run, please remember to save after making changes.");
 }
 
 } // namespace frmMap

@@ -78,7 +78,9 @@ std::vector<SaveTarget> SaveTargets(StoredPlayList stored) {
 }
 
 void RefuseTooManyMaps(int capacity) {
-    const std::string message = "Too many maps in list, MAX is " + std::to_string(capacity) + "!";
+    const std::string message =
+        "Too many maps in list, MAX is " + std::to_string(capacity) + "!\n\n" +
+        TooManyMapsAdvice(static_cast<std::size_t>(ListBoxCount(lstMaps(1))), capacity);
     MessageBoxA(hWnd(), message.c_str(), "Too Many Maps!", MB_OK | MB_ICONERROR);
 }
 
@@ -149,6 +151,10 @@ void cmdSave_Click() {
         if (i == 0)
             LoadedPlayList = entries;
     }
+    std::vector<std::string> files(targets.size());
+    std::transform(targets.begin(), targets.end(), files.begin(),
+                   [](const SaveTarget &target) { return target.file; });
+    PlayListSaved(files);
 }
 
 } // namespace frmMap

@@ -121,7 +121,10 @@ TEST_F(LongListsTest, AListLongerThanTheFileCanHoldIsRefused) {
         const auto boxes = Save();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].title, "Too Many Maps!");
-        EXPECT_EQ(boxes[0].text, "Too many maps in list, MAX is " + std::to_string(c.capacity) + "!");
+        EXPECT_EQ(
+            boxes[0].text.rfind("Too many maps in list, MAX is " + std::to_string(c.capacity) + "!\n\n", 0),
+            0u)
+            << boxes[0].text;
         EXPECT_EQ(game.ReadIni(), before);
         ListBox_DeleteString(playList(), c.capacity);
         RefreshPlayListCount();
@@ -146,7 +149,7 @@ TEST_F(LongListsTest, TheSixtyFourBitFileHasACapacityOfItsOwn) {
         const auto boxes = Save();
         if (slots64 == 32) {
             ASSERT_EQ(boxes.size(), 1u);
-            EXPECT_EQ(boxes[0].text, "Too many maps in list, MAX is 32!");
+            EXPECT_EQ(boxes[0].text.rfind("Too many maps in list, MAX is 32!\n\n", 0), 0u) << boxes[0].text;
             EXPECT_EQ(game.ReadIni(), ini);
             EXPECT_EQ(game.ReadIni64(), ini64);
         } else {

@@ -286,7 +286,11 @@ TEST_F(SafeSaveTest, AFileHeldWhileAMapTypeIsChosenIsReadAfterTheLockOrNotSavedO
                                          ", so it was not saved.\n\nChoose the map type again to read it.");
         }
         EXPECT_EQ(ReadFile(ini), text);
-        Click(optMapType(2));
+        {
+            // The list built on the unread one is the user's edit, which only No drops.
+            const MessageBoxWatcher dropEdits(GetCurrentProcessId(), IDNO);
+            Click(optMapType(2));
+        }
         EXPECT_EQ(ListItems(playList()), Names{"DOM-Cinder.unr"}) << "choosing it again reads it";
         ClickControl(cmdSave);
         EXPECT_EQ(ParseIni(ReadFile(ini))["botpack.dommaplist"][0],

@@ -76,7 +76,7 @@ TEST_F(SavingTest, Exactly32EntriesAreWrittenAnd33AreRefused) {
         const auto boxes = watcher.WaitFor(1);
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].title, "Too Many Maps!");
-        EXPECT_EQ(boxes[0].text, "Too many maps in list, MAX is 32!");
+        EXPECT_EQ(boxes[0].text.rfind("Too many maps in list, MAX is 32!\n\n", 0), 0u) << boxes[0].text;
         EXPECT_TRUE(boxes[0].hasIcon);
         EXPECT_EQ(boxes[0].buttons, Names{"OK"});
     }
