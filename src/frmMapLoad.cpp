@@ -2,11 +2,9 @@
 
 #include "AppTitle.h"
 #include "FileSearch.h"
-#include "General.h"
 #include "ListBoxUtil.h"
 #include "MapTypeTable.h"
 #include "PlayListHistory.h"
-#include "SafeSave.h"
 #include "mdlTesk.h"
 
 namespace frmMap {
@@ -25,9 +23,9 @@ void optMapType_Click(int16_t Index) {
         const MapType &row = MapTypeTable[static_cast<std::size_t>(Index)];
 
         const std::string file = ConfigFilePath();
-        // A file held by another program reads as empty, which Save would then store.
-        PlayListUnread = !ReadableNow(file);
-        const StoredPlayList stored = PlayListUnread ? StoredPlayList{} : ReadPlayList(row, file);
+        // A file held by another program would read as empty, which Save would then store.
+        StoredPlayList stored;
+        PlayListUnread = !ReadPlayList(row, file, stored);
         LoadedPlayList = stored.entries;
         PlayListCapacityLoaded = stored.capacity;
         for (std::size_t i = 0; i < LoadedPlayList.size(); ++i)

@@ -4,6 +4,7 @@
 #include "MessageBoxWatcher.h"
 #include "ProgramProcess.h"
 
+#include "SafeSave.h"
 #include "mdlTesk.h"
 
 #include <atomic>
@@ -38,8 +39,18 @@ bool Exists(const std::string &path) {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-std::string Pending(const std::string &path) {
-    return path + ".varnock-pending";
+// The pending files beside `path`, each save's of its own name.
+Names PendingFiles(const std::string &path) {
+    Names names;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((path + ".varnock-pending*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do
+        names.push_back(found.cFileName);
+    while (FindNextFileA(search, &found));
+    FindClose(search);
+    return names;
 }
 
 std::string Backup(const std::string &path) {
@@ -50,8 +61,8 @@ std::string Backup(const std::string &path) {
 void ExpectOldOrWhole(const std::string &ini, const std::string &before, const Names &list) {
     const std::string after = ReadFile(ini);
     EXPECT_TRUE(after == before || SavedWhole(after, before, Section, list)) << after.substr(0, 400);
-    EXPECT_FALSE(Exists(Pending(ini)));
-    EXPECT_FALSE(Exists(Pending(Backup(ini))));
+    EXPECT_EQ(PendingFiles(ini), Names{});
+    EXPECT_EQ(PendingFiles(Backup(ini)), Names{});
 }
 
 class SafeSaveTest : public MainWindowTest {};
@@ -159,11 +170,12 @@ TEST_F(SafeSaveTest, ASaveStoppedAtAnyStepLeavesTheOldOrTheWholeNewFileAndTheNex
     const struct {
         const char *name;
         std::function<bool()> reached;
+        bool pendingLeft; // the moment lies within a pending file's life, so a stop there leaves it
     } moments[] = {
-        {"the copy of the file begins", [&] { return Exists(Pending(Backup(ini))); }},
-        {"the copy is in place", [&] { return Exists(Backup(ini)); }},
-        {"the new version begins", [&] { return Exists(Pending(ini)); }},
-        {"the file first changes", [&] { return ReadFile(ini) != LargeIni(); }},
+        {"the copy of the file begins", [&] { return !PendingFiles(Backup(ini)).empty(); }, true},
+        {"the copy is in place", [&] { return Exists(Backup(ini)); }, false},
+        {"the new version begins", [&] { return !PendingFiles(ini).empty(); }, true},
+        {"the file first changes", [&] { return ReadFile(ini) != LargeIni(); }, false},
     };
     game.AddMaps({"CTF-New.unr"});
     const Names list{"CTF-Old0.unr", "CTF-Old1.unr", "CTF-New.unr"};
@@ -171,6 +183,7 @@ TEST_F(SafeSaveTest, ASaveStoppedAtAnyStepLeavesTheOldOrTheWholeNewFileAndTheNex
         SCOPED_TRACE(moment.name);
         game.WriteIni(LargeIni());
         DeleteFileA(Backup(ini).c_str());
+        bool reached = false;
         {
             ProgramProcess program;
             HWND window = program.FindWindowByCaption(Caption, 20000);
@@ -179,13 +192,20 @@ TEST_F(SafeSaveTest, ASaveStoppedAtAnyStepLeavesTheOldOrTheWholeNewFileAndTheNex
             SendMessageA(GetDlgItem(window, cmdAddOne), BM_CLICK, 0, 0);
             PostMessageA(GetDlgItem(window, cmdSave), BM_CLICK, 0, 0);
             const DWORD end = GetTickCount() + 10000;
-            while (!moment.reached() && program.Running() && static_cast<int>(end - GetTickCount()) > 0) {
+            while (!(reached = moment.reached()) && program.Running() &&
+                   static_cast<int>(end - GetTickCount()) > 0) {
             }
             TerminateProcess(program.handle(), 1);
             program.WaitForExit(5000);
         }
+        ASSERT_TRUE(reached) << "the stop came at the moment";
+        if (moment.pendingLeft) {
+            EXPECT_FALSE(PendingFiles(Backup(ini)).empty() && PendingFiles(ini).empty())
+                << "the save was stopped in the middle, with its pending file made";
+        }
         const std::string afterStop = ReadFile(ini);
         EXPECT_TRUE(afterStop == LargeIni() || SavedWhole(afterStop, LargeIni(), Section, list));
+        const Names leftOver = PendingFiles(ini);
 
         ProgramProcess next;
         HWND window = next.FindWindowByCaption(Caption, 20000);
@@ -201,7 +221,7 @@ TEST_F(SafeSaveTest, ASaveStoppedAtAnyStepLeavesTheOldOrTheWholeNewFileAndTheNex
         EXPECT_TRUE(SavedWhole(ReadFile(ini), LargeIni(), Section, saved));
         EXPECT_EQ(ParseIni(ReadFile(Backup(ini))), ParseIni(afterStop))
             << "the copy holds the file as this run found it";
-        EXPECT_FALSE(Exists(Pending(ini)));
+        EXPECT_EQ(PendingFiles(ini), leftOver) << "the next save leaves none of its own, and no other touched";
         SendMessageA(window, WM_CLOSE, 0, 0);
         EXPECT_TRUE(next.WaitForExit(10000));
     }
@@ -215,7 +235,7 @@ TEST_F(SafeSaveTest, ALockThatBeginsDuringTheSaveLeavesTheFileAsItWas) {
     SetPlayList({"CTF-A.unr"});
     std::atomic<bool> locked{false}, saveEnded{false};
     std::thread other([&] {
-        while (!Exists(Pending(Backup(ini))) && !saveEnded) {
+        while (PendingFiles(Backup(ini)).empty() && !saveEnded) {
         }
         HANDLE lock = INVALID_HANDLE_VALUE;
         while (lock == INVALID_HANDLE_VALUE && !saveEnded)
@@ -235,8 +255,10 @@ TEST_F(SafeSaveTest, ALockThatBeginsDuringTheSaveLeavesTheFileAsItWas) {
     if (!locked)
         GTEST_SKIP() << "the save ended before the other program could take the file";
     ASSERT_EQ(watcher.Seen().size(), 1u);
-    EXPECT_EQ(watcher.Seen()[0].text,
-              "Unable to save the play list to " + ini + ".\n\n" + ini + " was not saved and is unchanged.");
+    EXPECT_EQ(watcher.Seen()[0].text, "Unable to save the play list to " + ini +
+                                          ".\n\nAnother program holds the file and did not let it go. Try again in "
+                                          "a moment.\n\n" +
+                                          ini + " was not saved; this editor left it as it was.");
     EXPECT_EQ(ReadFile(ini), LargeIni());
 }
 
@@ -325,7 +347,184 @@ TEST_F(SafeSaveTest, ASymbolicLinkStaysALinkAndTheFileItLeadsToGetsTheList) {
     EXPECT_EQ(leadsTo(link), before) << "still a link to the same file";
     EXPECT_TRUE(SavedWhole(ReadFile(target), LargeIni(), Section, {"CTF-A.unr"}));
     EXPECT_EQ(ReadFile(Backup(link)), LargeIni());
-    EXPECT_FALSE(Exists(Pending(target)));
+    EXPECT_EQ(PendingFiles(target), Names{});
+}
+
+// A server's file as admins keep it: LF endings, blank lines, notes after headers, spaces in
+// values. Only the list's lines change, byte for byte.
+TEST_F(SafeSaveTest, EveryByteOutsideTheListStaysAsItWas) {
+    const std::string head = "; my server\n\n\n[Engine.Engine] ; keep this note\nGameRenderDevice=SoftDrv\n\n"
+                             "[Engine.GameReplicationInfo]\nServerName= [ N E W N E T ]\n"
+                             "\n[Botpack.CTFMapList]\n";
+    const std::string tail = "MapNum=2\n\n[Engine.Console]\nDefaultSendText=say \n; the end";
+    game.WriteIni(head + "Maps[0]=CTF-Old.unr\nMaps[1]=\n" + tail);
+    Open();
+    SetPlayList({"CTF-A.unr", "CTF-B.unr"});
+    MessageBoxWatcher watcher;
+    ClickControl(cmdSave);
+    PumpMessages(50);
+    EXPECT_TRUE(watcher.Seen().empty());
+    std::string slots = "Maps[0]=CTF-A.unr\nMaps[1]=CTF-B.unr\n";
+    for (int i = 2; i < 32; ++i)
+        slots += "Maps[" + std::to_string(i) + "]=\n";
+    EXPECT_EQ(game.ReadIni(), head + slots + tail);
+}
+
+// Another program (the game at a map change) writes the file while the new version is made:
+// its write stays, and the list goes into the file it wrote.
+TEST_F(SafeSaveTest, AWriteByAnotherProgramDuringTheSaveIsKept) {
+    const std::string ini = game.iniPath(), before = LargeIni();
+    const std::string theirs = before + "[Written.Meanwhile]\r\nKey=1\r\n";
+    game.WriteIni(before);
+    Open();
+    SetPlayList({"CTF-A.unr"});
+    {
+        SCOPED_TRACE("once");
+        int writes = 0;
+        BeforeLastLookForTests = [&](const std::string &) {
+            if (writes++ == 0)
+                WriteFile(ini, theirs);
+        };
+        MessageBoxWatcher watcher;
+        ClickControl(cmdSave);
+        PumpMessages(50);
+        EXPECT_EQ(writes, 2) << "the new version was made again from their file";
+        EXPECT_TRUE(watcher.Seen().empty());
+        EXPECT_TRUE(SavedWhole(ReadFile(ini), theirs, Section, {"CTF-A.unr"}));
+    }
+    {
+        SCOPED_TRACE("at every attempt");
+        int writes = 0;
+        BeforeLastLookForTests = [&](const std::string &) {
+            WriteFile(ini, theirs + "Count=" + std::to_string(++writes) + "\r\n");
+        };
+        SetPlayList({"CTF-B.unr"});
+        MessageBoxWatcher watcher;
+        ClickControl(cmdSave);
+        const auto boxes = watcher.WaitFor(1);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "Unable to save the play list to " + ini +
+                                     ".\n\nAnother program changed the file during the save, again and again; its "
+                                     "changes are kept. Close the program that keeps writing it and save again.\n\n" +
+                                     ini + " was not saved; this editor left it as it was.");
+        EXPECT_EQ(ReadFile(ini), theirs + "Count=" + std::to_string(writes) + "\r\n");
+        EXPECT_EQ(PendingFiles(ini), Names{});
+    }
+    BeforeLastLookForTests = nullptr;
+}
+
+// Two editors save at once, a few times: the file ends whole with one of the two lists, and
+// an editor that reports no failure has its list there unless the other saved after it.
+TEST_F(SafeSaveTest, TwoEditorsSavingAtOnceLeaveOneWholeListAndReportTruly) {
+    const std::string ini = game.iniPath(), before = LargeIni();
+    game.WriteIni(before);
+    game.AddMaps({"CTF-A.unr", "CTF-B.unr"});
+    ProgramProcess first, second;
+    HWND windows[] = {first.FindWindowByCaption(Caption, 20000), second.FindWindowByCaption(Caption, 20000)};
+    ASSERT_NE(windows[0], nullptr);
+    ASSERT_NE(windows[1], nullptr);
+    const Names lists[] = {{"CTF-Old0.unr", "CTF-Old1.unr", "CTF-A.unr"}, {"CTF-Old0.unr", "CTF-Old1.unr", "CTF-B.unr"}};
+    for (int i = 0; i < 2; ++i) {
+        SendMessageA(GetDlgItem(windows[i], lstMaps0), LB_SETCURSEL, static_cast<WPARAM>(i), 0);
+        SendMessageA(GetDlgItem(windows[i], cmdAddOne), BM_CLICK, 0, 0);
+    }
+    MessageBoxWatcher watchFirst(first.id()), watchSecond(second.id());
+    const MessageBoxWatcher *watchers[] = {&watchFirst, &watchSecond};
+    std::size_t failures[] = {0, 0};
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        for (HWND window : windows)
+            PostMessageA(GetDlgItem(window, cmdSave), BM_CLICK, 0, 0);
+        // Each answers once its save has ended, or once its message box is up.
+        for (HWND window : windows)
+            SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 20000, nullptr);
+        PumpMessages(50);
+        const std::string after = ReadFile(ini);
+        const bool holds[] = {SavedWhole(after, before, Section, lists[0]), SavedWhole(after, before, Section, lists[1])};
+        EXPECT_TRUE(holds[0] || holds[1]) << after.substr(0, 300);
+        bool failed[2];
+        for (int i = 0; i < 2; ++i) {
+            const std::size_t seen = watchers[i]->Seen().size();
+            failed[i] = seen > failures[i];
+            failures[i] = seen;
+        }
+        for (int i = 0; i < 2; ++i)
+            if (failed[i]) {
+                EXPECT_TRUE(holds[1 - i] && !failed[1 - i]) << "a refused save leaves the other's list";
+            }
+        EXPECT_EQ(PendingFiles(ini), Names{});
+    }
+    for (HWND window : windows)
+        PostMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(first.WaitForExit(10000));
+    EXPECT_TRUE(second.WaitForExit(10000));
+}
+
+// What another program or an earlier build left where pending files go is never opened,
+// followed, changed or deleted: a link to a file elsewhere, a folder, a read-only file.
+TEST_F(SafeSaveTest, WhatLiesWherePendingFilesGoIsLeftAlone) {
+    const std::string ini = game.iniPath(), outside = game.folder() + "\\outside.ini";
+    WriteFile(outside, "[Outside]\r\nKeep=1\r\n");
+    SetFileAttributesA(outside.c_str(), FILE_ATTRIBUTE_READONLY);
+    game.WriteIni(LargeIni());
+    // The name earlier builds used, and the names this process's saves try first: the copy's
+    // first, then the new version's next three.
+    const std::string pid = std::to_string(GetCurrentProcessId());
+    const std::string backupFolder = Backup(ini) + ".varnock-pending-" + pid + "-1";
+    const std::string folder = ini + ".varnock-pending-" + pid + "-4", readOnly = ini + ".varnock-pending-" + pid + "-5";
+    const std::string unixOutside = UnixPath(outside);
+    const std::string links[] = {ini + ".varnock-pending", ini + ".varnock-pending-" + pid + "-3"};
+    for (const std::string &link : links)
+        ASSERT_TRUE(StartUnixProgram("/bin/ln -s \"" + unixOutside + "\" \"" + UnixPath(link) + "\""));
+    ASSERT_TRUE(WaitUntil([&] { return Exists(links[0]) && Exists(links[1]); }, 5000));
+    CreateDirectoryA(folder.c_str(), nullptr);
+    CreateDirectoryA(backupFolder.c_str(), nullptr);
+    WriteFile(readOnly, "mine");
+    SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_READONLY);
+    const Names planted = PendingFiles(ini);
+    ASSERT_EQ(planted.size(), 4u);
+    Open();
+    SetPlayList({"CTF-A.unr"});
+    MessageBoxWatcher watcher;
+    ClickControl(cmdSave);
+    PumpMessages(50);
+    EXPECT_TRUE(watcher.Seen().empty());
+    EXPECT_TRUE(SavedWhole(game.ReadIni(), LargeIni(), Section, {"CTF-A.unr"}));
+    EXPECT_EQ(ReadFile(Backup(ini)), LargeIni());
+    EXPECT_EQ(PendingFiles(ini), planted);
+    EXPECT_EQ(ReadFile(outside), "[Outside]\r\nKeep=1\r\n");
+    EXPECT_EQ(GetFileAttributesA(outside.c_str()) & FILE_ATTRIBUTE_READONLY, DWORD{FILE_ATTRIBUTE_READONLY});
+    EXPECT_NE(GetFileAttributesA(folder.c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
+    EXPECT_NE(GetFileAttributesA(backupFolder.c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
+    EXPECT_EQ(ReadFile(readOnly), "mine");
+    SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
+    SetFileAttributesA(outside.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// A file of two names would lose its second name's share of the list to a new file: refused.
+TEST_F(SafeSaveTest, AFileWithASecondHardLinkIsRefusedAndLeftAlone) {
+    const std::string ini = game.iniPath(), second = game.folder() + "\\second.ini";
+    game.WriteIni(LargeIni());
+    ASSERT_TRUE(CreateHardLinkA(second.c_str(), ini.c_str(), nullptr));
+    Open();
+    SetPlayList({"CTF-A.unr"});
+    {
+        MessageBoxWatcher watcher;
+        ClickControl(cmdSave);
+        const auto boxes = watcher.WaitFor(1);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "Unable to save the play list to " + ini +
+                                     ".\n\nThe file has 2 names (hard links). A saved file would take the place of "
+                                     "this name only and leave the others on the old list.\n\n" +
+                                     ini + " was not saved; this editor left it as it was.");
+    }
+    EXPECT_EQ(game.ReadIni(), LargeIni());
+    DeleteFileA(second.c_str());
+    MessageBoxWatcher watcher;
+    ClickControl(cmdSave);
+    PumpMessages(50);
+    EXPECT_TRUE(watcher.Seen().empty()) << "with one name again, it is saved";
+    EXPECT_TRUE(SavedWhole(game.ReadIni(), LargeIni(), Section, {"CTF-A.unr"}));
 }
 
 } // namespace
