@@ -15,8 +15,7 @@ PlayListSections SectionsOf(const MapType &row) {
     return {row.gameSectionRead, row.sectionRead};
 }
 
-bool ReadPlayList(const MapType &row, const std::string &file, StoredPlayList &list) {
-    std::string bytes;
+bool ReadPlayList(const MapType &row, const std::string &file, StoredPlayList &list, std::string &bytes) {
     if (!ReadWholeFile(file, bytes))
         return false;
     list = ReadPlayListText(bytes, SectionsOf(row));

@@ -38,5 +38,6 @@ std::string ConfigFilePath64();
 PlayListSections SectionsOf(const MapType &row);
 
 // `row`'s play list in `file`, from the section it loads from, in one read of the whole file
-// that waits out a brief lock. False where the file exists but cannot be read.
-bool ReadPlayList(const MapType &row, const std::string &file, StoredPlayList &list);
+// that waits out a brief lock, whose bytes are left in `bytes`. False where the file exists but
+// cannot be read.
+bool ReadPlayList(const MapType &row, const std::string &file, StoredPlayList &list, std::string &bytes);

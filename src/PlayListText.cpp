@@ -4,7 +4,6 @@
 #include "ByteCursor.h"
 
 #include <algorithm>
-#include <map>
 #include <optional>
 
 namespace {
@@ -18,18 +17,25 @@ std::string_view Trimmed(std::string_view text) {
     return text.substr(first, text.find_last_not_of(Blanks) - first + 1);
 }
 
+} // namespace
+
 struct Line {
-    std::size_t start, contentEnd, end; // in characters of Text::chars
+    std::size_t start, contentEnd, end; // in characters of PlayListLines::chars
 };
 
 // The file as the profile functions see it: a UTF-16 file (one that starts with its byte-order
 // mark) a character a code unit, any other a character a byte. A UTF-8 byte-order mark is no
 // part of the first line. Characters beyond Latin-1 stand as '?', which nothing here looks for;
 // the bytes themselves are never rewritten from this view.
-struct Text {
+struct PlayListLines {
+    PlayListLines() = default;
+    PlayListLines(const PlayListLines &) = delete;
+    PlayListLines &operator=(const PlayListLines &) = delete;
+
     std::size_t bom = 0;   // bytes before the first character
     std::size_t width = 1; // bytes a character
-    std::string chars;
+    std::string wide;      // the characters of a UTF-16 file
+    std::string_view chars;
     std::size_t bodyEnd = 0; // where a trailing run of Ctrl-Z or NUL padding begins
     std::vector<Line> lines;
     std::string lineEnd = "\r\n"; // the file's own, for the lines a save adds
@@ -39,17 +45,17 @@ struct Text {
     // carriage returns; a line feed added there would join those that come before it.
     std::string LineEndAt(std::size_t at) const {
         const std::size_t from = lastFeed == std::string::npos ? 0 : lastFeed + 1;
-        return at > from && std::string_view(chars).substr(from, at - from).find('\r') != std::string_view::npos
+        return at > from && chars.substr(from, at - from).find('\r') != std::string_view::npos
                    ? "\r"
                    : lineEnd;
     }
 
     std::size_t ByteAt(std::size_t character) const { return bom + character * width; }
     std::string_view Content(std::size_t line) const {
-        return std::string_view(chars).substr(lines[line].start, lines[line].contentEnd - lines[line].start);
+        return chars.substr(lines[line].start, lines[line].contentEnd - lines[line].start);
     }
     std::string_view Ending(std::size_t line) const {
-        return std::string_view(chars).substr(lines[line].contentEnd, lines[line].end - lines[line].contentEnd);
+        return chars.substr(lines[line].contentEnd, lines[line].end - lines[line].contentEnd);
     }
     std::string Encoded(const std::string &text) const {
         if (width == 1)
@@ -63,8 +69,12 @@ struct Text {
     }
 };
 
+namespace {
+
+using Text = PlayListLines;
+
 void SplitLines(Text &text) {
-    const std::string_view body = std::string_view(text.chars).substr(0, text.bodyEnd);
+    const std::string_view body = text.chars.substr(0, text.bodyEnd);
     // A line ends at a line feed; where none follows any more, at a carriage return, as Wine's
     // reader splits them.
     const std::size_t lastFeed = text.lastFeed = body.rfind('\n');
@@ -91,26 +101,25 @@ void SplitLines(Text &text) {
     }
 }
 
-Text Decode(std::string_view bytes) {
-    Text text;
+void Decode(std::string_view bytes, Text &text) {
     ByteCursor cursor(bytes);
     if (bytes.substr(0, 2) == "\xFF\xFE") {
         text.bom = 2;
         text.width = 2;
         cursor.Skip(2);
         while (const auto unit = cursor.U16())
-            text.chars += *unit < 0x100 ? static_cast<char>(*unit) : '?';
+            text.wide += *unit < 0x100 ? static_cast<char>(*unit) : '?';
+        text.chars = text.wide;
     } else {
         if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
             text.bom = 3;
             cursor.Skip(3);
         }
-        text.chars = std::string(*cursor.Take(cursor.Remaining()));
+        text.chars = *cursor.Take(cursor.Remaining());
     }
     const std::size_t lastText = text.chars.find_last_not_of(std::string_view("\x1A\0", 2));
-    text.bodyEnd = lastText == std::string::npos ? 0 : lastText + 1;
+    text.bodyEnd = lastText == std::string_view::npos ? 0 : lastText + 1;
     SplitLines(text);
-    return text;
 }
 
 std::optional<std::string_view> HeaderName(std::string_view content) {
@@ -155,42 +164,65 @@ int SlotOfKey(std::string_view key) {
     return n < LongCapacity ? n : -1;
 }
 
+constexpr std::size_t NoLine = static_cast<std::size_t>(-1);
+
 struct Slot {
-    std::size_t line;
-    std::string value;
+    std::size_t line = NoLine;
+    std::string_view value;
+};
+
+// The slots of a section by their n, up to the highest one it has.
+struct Slots {
+    std::vector<Slot> byIndex;
+    std::size_t count = 0;
+
+    int Used() const { return static_cast<int>(byIndex.size()); }
+    const Slot *Find(int n) const {
+        const auto index = static_cast<std::size_t>(n);
+        return index < byIndex.size() && byIndex[index].line != NoLine ? &byIndex[index] : nullptr;
+    }
 };
 
 // Each slot by its first line in the section; a key beyond the longest list counts for nothing,
 // since the game reads none of them.
-std::map<int, Slot> SlotsOf(const Text &text, const Section &section) {
-    std::map<int, Slot> slots;
+Slots SlotsOf(const Text &text, const Section &section) {
+    Slots slots;
     for (std::size_t i = section.header + 1; i < section.end; ++i) {
         const std::string_view content = text.Content(i);
         const auto equals = content.find('=');
         if (equals == std::string_view::npos)
             continue;
         const int n = SlotOfKey(Trimmed(content.substr(0, equals)));
-        if (n < 0 || slots.count(n) != 0)
+        if (n < 0)
+            continue;
+        const auto index = static_cast<std::size_t>(n);
+        if (index >= slots.byIndex.size())
+            slots.byIndex.resize(index + 1);
+        if (slots.byIndex[index].line != NoLine)
             continue;
         std::string_view value = Trimmed(content.substr(equals + 1));
         if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
             value = value.substr(1, value.size() - 2);
-        slots.emplace(n, Slot{i, std::string(value)});
+        slots.byIndex[index] = {i, value};
+        ++slots.count;
     }
     return slots;
 }
 
-std::string Shown(const std::string &value) {
+std::string_view Shown(std::string_view value) {
     return value.substr(0, LongestShownValue);
 }
 
-std::string ValueAt(const std::vector<std::string> &entries, int n) {
+std::string_view ValueAt(const std::vector<std::string> &entries, int n) {
     const auto index = static_cast<std::size_t>(n);
-    return index < entries.size() ? entries[index] : std::string();
+    return index < entries.size() ? std::string_view(entries[index]) : std::string_view();
 }
 
-std::string SlotLine(int n, const std::string &value) {
-    return "Maps[" + std::to_string(n) + "]=" + value;
+void AppendSlotLine(std::string &text, int n, std::string_view value) {
+    text += "Maps[";
+    text += std::to_string(n);
+    text += "]=";
+    text += value;
 }
 
 struct Edit {
@@ -217,28 +249,35 @@ std::string Applied(std::string_view bytes, const Text &text, std::vector<Edit> 
 
 } // namespace
 
-StoredPlayList ReadPlayListText(std::string_view bytes, const PlayListSections &sections) {
-    const Text text = Decode(bytes);
+PlayListFile::PlayListFile(std::string_view bytes) : bytes_(bytes), text_(std::make_unique<PlayListLines>()) {
+    Decode(bytes, *text_);
+}
+
+PlayListFile::~PlayListFile() = default;
+
+StoredPlayList PlayListFile::List(const PlayListSections &sections) const {
+    const Text &text = *text_;
     StoredPlayList list;
     const auto game = FindSection(text, sections.game);
     const auto section = game ? game : FindSection(text, sections.older);
     if (!section)
         return list;
-    const std::map<int, Slot> slots = SlotsOf(text, *section);
-    const int used = slots.empty() ? 0 : slots.rbegin()->first + 1;
+    const Slots slots = SlotsOf(text, *section);
+    const int used = slots.Used();
     list.capacity = used > ClassicCapacity ? LongCapacity : ClassicCapacity;
     // The older section is read only where the game's is missing.
     list.gameSlots = game ? used : 0;
     int n = 0;
     for (; n < list.capacity; ++n) {
-        const auto slot = slots.find(n);
-        if (slot == slots.end() || slot->second.value.empty())
+        const Slot *slot = slots.Find(n);
+        if (!slot || slot->value.empty())
             break;
-        list.entries.push_back(Shown(slot->second.value));
+        list.entries.emplace_back(Shown(slot->value));
     }
     if (game)
-        list.afterGap = static_cast<int>(std::count_if(slots.upper_bound(n), slots.end(),
-                                                       [](const auto &slot) { return !slot.second.value.empty(); }));
+        for (int after = n + 1; after < used; ++after)
+            if (const Slot *slot = slots.Find(after); slot && !slot->value.empty())
+                ++list.afterGap;
     return list;
 }
 
@@ -247,9 +286,10 @@ int SlotsToWrite(const StoredPlayList &stored, std::size_t entries) {
         std::max({entries, static_cast<std::size_t>(ClassicCapacity), static_cast<std::size_t>(stored.gameSlots)}));
 }
 
-std::string WithPlayList(std::string_view bytes, const PlayListSections &sections, const std::string &header,
-                         const std::vector<std::string> &entries, int slots) {
-    const Text text = Decode(bytes);
+std::string PlayListFile::With(const PlayListSections &sections, const std::string &header,
+                               const std::vector<std::string> &entries, int slots) const {
+    const Text &text = *text_;
+    const std::string_view bytes = bytes_;
     const auto section = FindSection(text, sections.game);
     std::vector<Edit> edits;
     if (!section) {
@@ -262,19 +302,22 @@ std::string WithPlayList(std::string_view bytes, const PlayListSections &section
             added += end;
         }
         added += "[" + header + "]";
-        for (int n = 0; n < slots; ++n)
-            added += end + SlotLine(n, ValueAt(entries, n));
+        for (int n = 0; n < slots; ++n) {
+            added += end;
+            AppendSlotLine(added, n, ValueAt(entries, n));
+        }
         edits.push_back({text.bodyEnd, 0, added + end});
         return Applied(bytes, text, std::move(edits));
     }
-    const std::map<int, Slot> old = SlotsOf(text, *section);
+    const Slots old = SlotsOf(text, *section);
     // Slots the section lacks follow its last slot line, or its last line that is not blank.
     std::size_t anchor = section->header;
     for (std::size_t i = section->header + 1; i < section->end; ++i)
-        if (old.empty() && !Trimmed(text.Content(i)).empty())
+        if (old.count == 0 && !Trimmed(text.Content(i)).empty())
             anchor = i;
-    for (const auto &slot : old)
-        anchor = std::max(anchor, slot.second.line);
+    for (const Slot &slot : old.byIndex)
+        if (slot.line != NoLine)
+            anchor = std::max(anchor, slot.line);
     // Added lines end as the line they follow does; after a last line without an end, the
     // new last line has none either.
     const Line &after = text.lines[anchor];
@@ -282,43 +325,54 @@ std::string WithPlayList(std::string_view bytes, const PlayListSections &section
     const std::string end = ended ? std::string(text.Ending(anchor)) : text.LineEndAt(after.contentEnd);
     std::string added;
     for (int n = 0; n < slots; ++n) {
-        const std::string value = ValueAt(entries, n);
-        const auto slot = old.find(n);
-        if (slot == old.end())
-            added += ended ? SlotLine(n, value) + end : end + SlotLine(n, value);
-        else if (Shown(slot->second.value) != value)
-            edits.push_back({text.lines[slot->second.line].start,
-                             text.lines[slot->second.line].contentEnd - text.lines[slot->second.line].start,
-                             SlotLine(n, value)});
+        const std::string_view value = ValueAt(entries, n);
+        const Slot *slot = old.Find(n);
+        if (!slot) {
+            if (!ended)
+                added += end;
+            AppendSlotLine(added, n, value);
+            if (ended)
+                added += end;
+        } else if (Shown(slot->value) != value) {
+            std::string line;
+            AppendSlotLine(line, n, value);
+            edits.push_back({text.lines[slot->line].start, text.lines[slot->line].contentEnd - text.lines[slot->line].start,
+                             std::move(line)});
+        }
     }
     if (!added.empty())
         edits.push_back({ended ? after.end : after.contentEnd, 0, added});
     return Applied(bytes, text, std::move(edits));
 }
 
-bool OnlyPlayListChanged(std::string_view before, std::string_view after, const PlayListSections &sections,
-                         const std::vector<std::string> &entries, int slots) {
-    const Text old = Decode(before), now = Decode(after);
+bool PlayListFile::OnlyListChangedIn(std::string_view after, const PlayListSections &sections,
+                                     const std::vector<std::string> &entries, int slots) const {
+    const std::string_view before = bytes_;
+    const Text &old = *text_;
+    Text now;
+    Decode(after, now);
     if (old.bom != now.bom || old.width != now.width || before.substr(0, old.bom) != after.substr(0, now.bom) ||
         before.substr(old.ByteAt(old.bodyEnd)) != after.substr(now.ByteAt(now.bodyEnd)))
         return false;
     const auto written = FindSection(now, sections.game);
     if (!written)
         return false;
-    const std::map<int, Slot> newSlots = SlotsOf(now, *written);
-    if (newSlots.size() != static_cast<std::size_t>(slots) || newSlots.rbegin()->first != slots - 1)
+    const Slots newSlots = SlotsOf(now, *written);
+    if (newSlots.count != static_cast<std::size_t>(slots) || newSlots.Used() != slots)
         return false;
     std::vector<bool> listLine(now.lines.size(), false);
-    for (const auto &[n, slot] : newSlots) {
-        if (Shown(slot.value) != Shown(ValueAt(entries, n)))
+    for (int n = 0; n < slots; ++n) {
+        const Slot *slot = newSlots.Find(n);
+        if (!slot || Shown(slot->value) != Shown(ValueAt(entries, n)))
             return false;
-        listLine[slot.line] = true;
+        listLine[slot->line] = true;
     }
     std::vector<bool> oldListLine(old.lines.size(), false);
     const auto section = FindSection(old, sections.game);
     if (section) {
-        for (const auto &slot : SlotsOf(old, *section))
-            oldListLine[slot.second.line] = true;
+        for (const Slot &slot : SlotsOf(old, *section).byIndex)
+            if (slot.line != NoLine)
+                oldListLine[slot.line] = true;
     } else {
         // Added after every line the file had: blank lines, the header, then only its slots.
         if (written->header < old.lines.size() || written->end != now.lines.size())
@@ -346,4 +400,18 @@ bool OnlyPlayListChanged(std::string_view before, std::string_view after, const 
     while (j < now.lines.size() && listLine[j])
         ++j;
     return j == now.lines.size();
+}
+
+StoredPlayList ReadPlayListText(std::string_view bytes, const PlayListSections &sections) {
+    return PlayListFile(bytes).List(sections);
+}
+
+std::string WithPlayList(std::string_view bytes, const PlayListSections &sections, const std::string &header,
+                         const std::vector<std::string> &entries, int slots) {
+    return PlayListFile(bytes).With(sections, header, entries, slots);
+}
+
+bool OnlyPlayListChanged(std::string_view before, std::string_view after, const PlayListSections &sections,
+                         const std::vector<std::string> &entries, int slots) {
+    return PlayListFile(before).OnlyListChangedIn(after, sections, entries, slots);
 }

@@ -3,6 +3,7 @@
 // every other byte as it was. The one place that decides what a file's list is: its lines, its
 // section, its keys, where it ends and how long it may grow, so that loading and saving never
 // disagree. Needs no Windows.
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,3 +61,24 @@ std::string WithPlayList(std::string_view bytes, const PlayListSections &section
 // holding `entries` and empty values, and no other slot.
 bool OnlyPlayListChanged(std::string_view before, std::string_view after, const PlayListSections &sections,
                          const std::vector<std::string> &entries, int slots);
+
+struct PlayListLines;
+// A file's bytes taken apart once, for its list, a new version and that version's check. The
+// bytes must outlive it.
+class PlayListFile {
+  public:
+    explicit PlayListFile(std::string_view bytes);
+    ~PlayListFile();
+    PlayListFile(const PlayListFile &) = delete;
+    PlayListFile &operator=(const PlayListFile &) = delete;
+
+    StoredPlayList List(const PlayListSections &sections) const;
+    std::string With(const PlayListSections &sections, const std::string &header,
+                     const std::vector<std::string> &entries, int slots) const;
+    bool OnlyListChangedIn(std::string_view after, const PlayListSections &sections,
+                           const std::vector<std::string> &entries, int slots) const;
+
+  private:
+    std::string_view bytes_;
+    std::unique_ptr<PlayListLines> text_;
+};

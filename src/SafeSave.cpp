@@ -57,16 +57,23 @@ bool OpenToRead(const std::string &file, DWORD share, FileHandle &handle) {
     });
 }
 
-// False with the last error set where the file exists but cannot be read.
-bool Look(const std::string &file, FileState &state) {
+enum class LookAt { Bytes, Identity, Both };
+
+// False with the last error set where the file exists but cannot be read. Its identity is its
+// attributes, names and access list.
+bool Look(const std::string &file, FileState &state, LookAt what) {
     FileHandle handle;
     if (!OpenToRead(file, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, handle)) {
         state = {};
         return Missing(GetLastError());
     }
     state.exists = true;
+    if (what != LookAt::Identity && !ReadOpen(handle.get(), state.bytes))
+        return false;
+    if (what == LookAt::Bytes)
+        return true;
     BY_HANDLE_FILE_INFORMATION information;
-    if (!GetFileInformationByHandle(handle.get(), &information) || !ReadOpen(handle.get(), state.bytes))
+    if (!GetFileInformationByHandle(handle.get(), &information))
         return false;
     state.attributes = information.dwFileAttributes;
     state.links = information.nNumberOfLinks;
@@ -208,7 +215,7 @@ std::string FinalPath(const std::string &file) {
 
 bool ReadWholeFile(const std::string &file, std::string &bytes) {
     FileState state;
-    const bool read = Look(file, state);
+    const bool read = Look(file, state, LookAt::Bytes);
     bytes = std::move(state.bytes);
     return read;
 }
@@ -218,7 +225,7 @@ Backup MakeBackup(const std::string &file) {
     if (BackedUp.count(key) != 0)
         return Backup::Kept;
     FileState state;
-    if (!Look(file, state))
+    if (!Look(file, state, LookAt::Bytes))
         return Backup::Failed;
     if (!state.exists)
         return Backup::NoFile;
@@ -236,12 +243,19 @@ Backup MakeBackup(const std::string &file) {
     return Backup::Made;
 }
 
-SaveOutcome SavePlayList(const std::string &file, const PlayListSave &save) {
+SaveOutcome SavePlayList(const std::string &file, const PlayListSave &save, const std::string &asRead) {
     const std::string target = FinalPath(file);
     for (int attempt = 0; attempt < Attempts; ++attempt) {
+        // The first new version is made from the bytes read when the save began; the last look
+        // tells whether the file still holds them.
         FileState state;
-        if (!Look(target, state))
+        if (!Look(target, state, attempt > 0 ? LookAt::Both : LookAt::Identity))
             return FailedWith(GetLastError());
+        if (attempt == 0) {
+            if (!state.exists && !asRead.empty())
+                continue;
+            state.bytes = asRead;
+        }
         if (state.attributes & FILE_ATTRIBUTE_READONLY)
             return Failed(SaveFailure::ReadOnly);
         if (state.attributes & FILE_ATTRIBUTE_DIRECTORY)
@@ -249,12 +263,13 @@ SaveOutcome SavePlayList(const std::string &file, const PlayListSave &save) {
         // A new file in its place would leave the other names on the old list.
         if (state.links > 1)
             return {SaveFailure::HardLinks, 0, state.links};
-        const StoredPlayList stored = ReadPlayListText(state.bytes, save.sections);
+        const PlayListFile old(state.bytes);
+        const StoredPlayList stored = old.List(save.sections);
         if (save.entries.size() > static_cast<std::size_t>(stored.capacity))
             return Failed(SaveFailure::KeptChanging);
         const int slots = SlotsToWrite(stored, save.entries.size());
-        const std::string bytes = WithPlayList(state.bytes, save.sections, save.header, save.entries, slots);
-        if (!OnlyPlayListChanged(state.bytes, bytes, save.sections, save.entries, slots))
+        const std::string bytes = old.With(save.sections, save.header, save.entries, slots);
+        if (!old.OnlyListChangedIn(bytes, save.sections, save.entries, slots))
             return Failed(SaveFailure::FailedCheck);
         constexpr DWORD Kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
                                FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;

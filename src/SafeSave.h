@@ -51,11 +51,12 @@ struct PlayListSave {
 };
 
 // Saves the play list into `file` (the file it leads to, where it is a link): the list's lines
-// of the file's bytes replaced, checked, written whole into a pending file of this save's own,
-// which takes the file's place only while the file holds the bytes it was made from. Where
-// another program wrote the file meanwhile, the list goes into its new bytes, a few times at
-// most. On any failure the file is exactly as another program left it.
-SaveOutcome SavePlayList(const std::string &file, const PlayListSave &save);
+// of `asRead`, the file's bytes as read when the save began, replaced, checked, written whole
+// into a pending file of this save's own, which takes the file's place only while the file
+// still holds those bytes. Where another program wrote the file meanwhile, the list goes into
+// its new bytes, a few times at most. On any failure the file is exactly as another program
+// left it.
+SaveOutcome SavePlayList(const std::string &file, const PlayListSave &save, const std::string &asRead);
 
 // Runs once a new version is ready, before the file's last look: tests widen that moment.
 extern std::function<void(const std::string &file)> BeforeLastLookForTests;

@@ -25,7 +25,8 @@ void optMapType_Click(int16_t Index) {
         const std::string file = ConfigFilePath();
         // A file held by another program would read as empty, which Save would then store.
         StoredPlayList stored;
-        PlayListUnread = !ReadPlayList(row, file, stored);
+        std::string bytes;
+        PlayListUnread = !ReadPlayList(row, file, stored, bytes);
         LoadedPlayList = stored.entries;
         PlayListCapacityLoaded = stored.capacity;
         for (std::size_t i = 0; i < LoadedPlayList.size(); ++i)

@@ -72,17 +72,18 @@ std::string AsOnDisk(const std::string &path) {
 struct SaveTarget {
     std::string file;
     StoredPlayList stored; // as the file holds it now
+    std::string bytes;     // the file's, which the list was read from
 };
 
 // The 32-bit game's file always. The 64-bit build's own copy only where the game has one, and
 // where it holds a list the user never saw, only when the user says so. Empty: save nothing.
-std::vector<SaveTarget> SaveTargets(StoredPlayList stored, bool &unread) {
-    std::vector<SaveTarget> targets{{ConfigFilePath(), std::move(stored)}};
+std::vector<SaveTarget> SaveTargets(SaveTarget first, bool &unread) {
+    std::vector<SaveTarget> targets{std::move(first)};
     const std::string file64 = ConfigFilePath64();
     if (!IsFile(file64))
         return targets;
-    SaveTarget target64{file64, {}};
-    if (!ReadPlayList(CurrentRow(), file64, target64.stored)) {
+    SaveTarget target64{file64, {}, {}};
+    if (!ReadPlayList(CurrentRow(), file64, target64.stored, target64.bytes)) {
         unread = true;
         return {target64};
     }
@@ -190,12 +191,12 @@ void cmdSave_Click() {
         return;
     }
     // Decided again from the file, which the game may have written since the list was loaded.
-    StoredPlayList stored;
-    if (!ReadPlayList(CurrentRow(), ConfigFilePath(), stored)) {
-        ShowUnreadable(ConfigFilePath());
+    SaveTarget first{ConfigFilePath(), {}, {}};
+    if (!ReadPlayList(CurrentRow(), first.file, first.stored, first.bytes)) {
+        ShowUnreadable(first.file);
         return;
     }
-    PlayListCapacityLoaded = stored.capacity;
+    PlayListCapacityLoaded = first.stored.capacity;
     lblMapCount_Change(1);
     if (TooManyMaps) {
         RefuseTooManyMaps(PlayListCapacityLoaded, {});
@@ -205,7 +206,7 @@ void cmdSave_Click() {
         return;
     const std::vector<std::string> entries = ListBoxEntries(lstMaps(1));
     bool unread = false;
-    const std::vector<SaveTarget> targets = SaveTargets(std::move(stored), unread);
+    const std::vector<SaveTarget> targets = SaveTargets(std::move(first), unread);
     if (unread) {
         ShowUnreadable(targets[0].file);
         return;
@@ -228,7 +229,7 @@ void cmdSave_Click() {
     }
     const PlayListSave save{SectionsOf(CurrentRow()), CurrentRow().gameSectionWritten, entries};
     for (std::size_t i = 0; i < targets.size(); ++i) {
-        const SaveOutcome outcome = SavePlayList(targets[i].file, save);
+        const SaveOutcome outcome = SavePlayList(targets[i].file, save, targets[i].bytes);
         if (outcome.failure != SaveFailure::None) {
             ShowError(FailedSaveMessage(targets, i, outcome));
             return;

@@ -270,14 +270,17 @@ TEST_F(SafeSaveTest, AFileHeldWhileAMapTypeIsChosenIsReadAfterTheLockOrNotSavedO
     {
         SCOPED_TRACE("held for a moment");
         HANDLE lock = CreateFileA(ini.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-        std::thread release([&] {
-            Sleep(300);
-            CloseHandle(lock);
-        });
+        // Let go once the load has met the lock, whenever that is.
+        int retries = 0;
+        WhileHeldForTests = [&] {
+            if (retries++ == 0)
+                CloseHandle(lock);
+        };
         MessageBoxWatcher watcher;
         Click(optMapType(2));
-        release.join();
         PumpMessages(50);
+        WhileHeldForTests = nullptr;
+        EXPECT_GT(retries, 0) << "the load met the lock";
         EXPECT_TRUE(watcher.Seen().empty());
         EXPECT_EQ(ListItems(playList()), Names{"DOM-Cinder.unr"});
     }

@@ -362,4 +362,20 @@ TEST_F(SavingTest, MapsAfterAnEmptySlotAreRemovedOnlyWhenTheUserSaysYes) {
     EXPECT_TRUE(watcher.Seen().empty()) << "no gap, no question";
 }
 
+// The registry may spell the install's folder in any case, and the editor's own path says
+// "system"; a message names the file as the disk spells it.
+TEST_F(SavingTest, MessagesNameTheFileAsTheDiskSpellsIt) {
+    game.WriteIni(RealisticIni);
+    SetFileAttributesA(game.iniPath().c_str(), FILE_ATTRIBUTE_READONLY);
+    std::string shouted = game.folder();
+    std::transform(shouted.begin(), shouted.end(), shouted.begin(),
+                   [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
+    ASSERT_NE(shouted, game.folder());
+    RegisterFolder(shouted);
+    Open();
+    SetPlayList({"CTF-A.unr"});
+    EXPECT_EQ(SaveAndExpectOneBox(control(cmdSave)).text, NotSaved(game.iniPath(), "The file is read-only."));
+    SetFileAttributesA(game.iniPath().c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 } // namespace
