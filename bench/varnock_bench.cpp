@@ -271,8 +271,9 @@ void PlainSave(const std::vector<std::string> &files, const std::vector<std::str
         GetFinalPathNameByHandleA(handle, path, sizeof path, FILE_NAME_NORMALIZED);
         CloseHandle(handle);
         // Its attributes, names and access list, which the new version keeps or refuses.
-        handle = CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                             nullptr, OPEN_EXISTING, 0, nullptr);
+        handle =
+            CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                        nullptr, OPEN_EXISTING, 0, nullptr);
         BY_HANDLE_FILE_INFORMATION information;
         GetFileInformationByHandle(handle, &information);
         CloseHandle(handle);
@@ -288,7 +289,8 @@ void PlainSave(const std::vector<std::string> &files, const std::vector<std::str
         MessageBoxA(nullptr, "Save this play list into both files?", "VARNOCK", MB_YESNOCANCEL);
     for (std::size_t i = 0; first && i < files.size(); ++i)
         MoveFileExA(PlainPending(files[i] + ".baseline-copy", texts[i]).c_str(),
-                    (files[i] + ".baseline-copy").c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+                    (files[i] + ".baseline-copy").c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::vector<PlainSlot> slots = PlainSlots(texts[i]);
         std::string bytes;
@@ -305,7 +307,8 @@ void PlainSave(const std::vector<std::string> &files, const std::vector<std::str
         bool same = written.size() == slots.size();
         for (std::size_t n = 0; same && n < slots.size(); ++n) {
             const std::size_t from = n ? slots[n - 1].to : 0, newFrom = n ? written[n - 1].to : 0;
-            same = texts[i].compare(from, slots[n].from - from, bytes, newFrom, written[n].from - newFrom) == 0 &&
+            same = texts[i].compare(from, slots[n].from - from, bytes, newFrom, written[n].from - newFrom) ==
+                       0 &&
                    bytes.compare(written[n].from, written[n].to - written[n].from,
                                  n < entries.size() ? entries[n] : std::string()) == 0;
         }
@@ -326,7 +329,8 @@ bool HoldsList(const std::string &file, const std::vector<std::string> &entries)
     if (slots.size() < entries.size())
         return false;
     for (std::size_t n = 0; n < slots.size(); ++n)
-        if (text.compare(slots[n].from, slots[n].to - slots[n].from, n < entries.size() ? entries[n] : "") != 0)
+        if (text.compare(slots[n].from, slots[n].to - slots[n].from, n < entries.size() ? entries[n] : "") !=
+            0)
             return false;
     return true;
 }
@@ -374,9 +378,9 @@ void BenchSaving() {
         if (!frmMap::Create())
             return;
         const std::vector<std::string> files = InstallFiles(folder), copies = BaselineCopies(files);
-        std::vector<std::string> texts;
-        for (const std::string &file : files)
-            texts.push_back(ReadFile(file));
+        std::vector<std::string> texts(files.size());
+        std::transform(files.begin(), files.end(), texts.begin(),
+                       [](const std::string &file) { return ReadFile(file); });
         std::vector<double> ours, baseline;
         int failures = 0, asked = 0;
         for (int run = 0; run < 21; ++run) {
@@ -384,7 +388,8 @@ void BenchSaving() {
             for (int i = 0; i < 32; ++i)
                 entries.push_back("CTF-Bench" + std::to_string(i) + "-" + std::to_string(run % 2) + ".unr");
             if (game.question) {
-                std::string other = "[Botpack.CTFMapList]\r\nMaps[0]=CTF-Other" + std::to_string(run) + ".unr\r\n";
+                std::string other =
+                    "[Botpack.CTFMapList]\r\nMaps[0]=CTF-Other" + std::to_string(run) + ".unr\r\n";
                 for (int i = 1; i < 32; ++i)
                     other += "Maps[" + std::to_string(i) + "]=\r\n";
                 WriteFile(files[1], other);

@@ -4,6 +4,7 @@
 #include "ByteCursor.h"
 
 #include <algorithm>
+#include <numeric>
 #include <optional>
 
 namespace {
@@ -45,9 +46,8 @@ struct PlayListLines {
     // carriage returns; a line feed added there would join those that come before it.
     std::string LineEndAt(std::size_t at) const {
         const std::size_t from = lastFeed == std::string::npos ? 0 : lastFeed + 1;
-        return at > from && chars.substr(from, at - from).find('\r') != std::string_view::npos
-                   ? "\r"
-                   : lineEnd;
+        return at > from && chars.substr(from, at - from).find('\r') != std::string_view::npos ? "\r"
+                                                                                               : lineEnd;
     }
 
     std::size_t ByteAt(std::size_t character) const { return bom + character * width; }
@@ -131,8 +131,8 @@ std::optional<std::string_view> HeaderName(std::string_view content) {
 }
 
 struct Section {
-    std::size_t header;    // the header's line
-    std::size_t end;       // the line after its last
+    std::size_t header; // the header's line
+    std::size_t end;    // the line after its last
 };
 
 // The first section of the name, as the game and the profile functions take it.
@@ -152,15 +152,15 @@ std::optional<Section> FindSection(const Text &text, const std::string &name) {
 // n of a key Maps[n]; "Maps[01]" is no name that the game or a read of Maps[1] would find.
 int SlotOfKey(std::string_view key) {
     constexpr std::string_view Prefix = "maps[";
-    if (key.size() < Prefix.size() + 2 || key.back() != ']' || !SameNameIgnoringCase(key.substr(0, 5), Prefix))
+    if (key.size() < Prefix.size() + 2 || key.back() != ']' ||
+        !SameNameIgnoringCase(key.substr(0, 5), Prefix))
         return -1;
     const std::string_view digits = key.substr(Prefix.size(), key.size() - Prefix.size() - 1);
     if (digits.size() > 4 || digits.find_first_not_of("0123456789") != std::string_view::npos ||
         (digits.size() > 1 && digits[0] == '0'))
         return -1;
-    int n = 0;
-    for (const char digit : digits)
-        n = n * 10 + (digit - '0');
+    const int n = std::accumulate(digits.begin(), digits.end(), 0,
+                                  [](int value, char digit) { return value * 10 + (digit - '0'); });
     return n < LongCapacity ? n : -1;
 }
 
@@ -201,7 +201,8 @@ Slots SlotsOf(const Text &text, const Section &section) {
         if (slots.byIndex[index].line != NoLine)
             continue;
         std::string_view value = Trimmed(content.substr(equals + 1));
-        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+            value.back() == value.front())
             value = value.substr(1, value.size() - 2);
         slots.byIndex[index] = {i, value};
         ++slots.count;
@@ -232,8 +233,9 @@ struct Edit {
 
 std::string Applied(std::string_view bytes, const Text &text, std::vector<Edit> edits) {
     // An addition before a replaced line that starts where it is added.
-    std::sort(edits.begin(), edits.end(),
-              [](const Edit &a, const Edit &b) { return a.at != b.at ? a.at < b.at : a.removed < b.removed; });
+    std::sort(edits.begin(), edits.end(), [](const Edit &a, const Edit &b) {
+        return a.at != b.at ? a.at < b.at : a.removed < b.removed;
+    });
     std::string result;
     result.reserve(bytes.size() + 64);
     std::size_t copied = 0;
@@ -282,8 +284,8 @@ StoredPlayList PlayListFile::List(const PlayListSections &sections) const {
 }
 
 int SlotsToWrite(const StoredPlayList &stored, std::size_t entries) {
-    return static_cast<int>(
-        std::max({entries, static_cast<std::size_t>(ClassicCapacity), static_cast<std::size_t>(stored.gameSlots)}));
+    return static_cast<int>(std::max(
+        {entries, static_cast<std::size_t>(ClassicCapacity), static_cast<std::size_t>(stored.gameSlots)}));
 }
 
 std::string PlayListFile::With(const PlayListSections &sections, const std::string &header,
@@ -336,7 +338,8 @@ std::string PlayListFile::With(const PlayListSections &sections, const std::stri
         } else if (Shown(slot->value) != value) {
             std::string line;
             AppendSlotLine(line, n, value);
-            edits.push_back({text.lines[slot->line].start, text.lines[slot->line].contentEnd - text.lines[slot->line].start,
+            edits.push_back({text.lines[slot->line].start,
+                             text.lines[slot->line].contentEnd - text.lines[slot->line].start,
                              std::move(line)});
         }
     }
@@ -351,7 +354,8 @@ bool PlayListFile::OnlyListChangedIn(std::string_view after, const PlayListSecti
     const Text &old = *text_;
     Text now;
     Decode(after, now);
-    if (old.bom != now.bom || old.width != now.width || before.substr(0, old.bom) != after.substr(0, now.bom) ||
+    if (old.bom != now.bom || old.width != now.width ||
+        before.substr(0, old.bom) != after.substr(0, now.bom) ||
         before.substr(old.ByteAt(old.bodyEnd)) != after.substr(now.ByteAt(now.bodyEnd)))
         return false;
     const auto written = FindSection(now, sections.game);
@@ -379,8 +383,8 @@ bool PlayListFile::OnlyListChangedIn(std::string_view after, const PlayListSecti
             return false;
         for (std::size_t i = old.lines.size(); i <= written->header; ++i)
             listLine[i] = i == written->header || Trimmed(now.Content(i)).empty();
-        if (std::find(listLine.begin() + static_cast<std::ptrdiff_t>(old.lines.size()), listLine.end(), false) !=
-            listLine.end())
+        if (std::find(listLine.begin() + static_cast<std::ptrdiff_t>(old.lines.size()), listLine.end(),
+                      false) != listLine.end())
             return false;
     }
     // Every other line as it was, in its order; the file's last line may have gained its end.
@@ -393,7 +397,8 @@ bool PlayListFile::OnlyListChangedIn(std::string_view after, const PlayListSecti
         if (j == now.lines.size() || old.Content(i) != now.Content(j))
             return false;
         const bool lastWithoutEnd = i + 1 == old.lines.size() && old.Ending(i).empty();
-        if (old.Ending(i) != now.Ending(j) && !(lastWithoutEnd && (now.Ending(j) == old.lineEnd || now.Ending(j) == "\r")))
+        if (old.Ending(i) != now.Ending(j) &&
+            !(lastWithoutEnd && (now.Ending(j) == old.lineEnd || now.Ending(j) == "\r")))
             return false;
         ++j;
     }

@@ -44,15 +44,15 @@ bool ReadOpen(HANDLE file, std::string &bytes) {
     }
     bytes.resize(static_cast<std::size_t>(size.QuadPart));
     DWORD read = 0;
-    return bytes.empty() ||
-           (ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) && read == bytes.size());
+    return bytes.empty() || (ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) &&
+                             read == bytes.size());
 }
 
 // Opened for reading with `share`, waiting out a brief lock; false where it does not exist.
 bool OpenToRead(const std::string &file, DWORD share, FileHandle &handle) {
     return RetryBriefly([&] {
-        handle = FileHandle(
-            CreateFileA(file.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        handle = FileHandle(CreateFileA(file.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
         return static_cast<bool>(handle);
     });
 }
@@ -80,8 +80,8 @@ bool Look(const std::string &file, FileState &state, LookAt what) {
     DWORD needed = 0;
     GetFileSecurityA(file.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &needed);
     state.security.assign(needed, '\0');
-    if (needed == 0 || !GetFileSecurityA(file.c_str(), DACL_SECURITY_INFORMATION, state.security.data(), needed,
-                                         &needed))
+    if (needed == 0 ||
+        !GetFileSecurityA(file.c_str(), DACL_SECURITY_INFORMATION, state.security.data(), needed, &needed))
         state.security.clear();
     return true;
 }
@@ -104,8 +104,8 @@ class PendingFile {
         for (int tries = 0; tries < 100 && !handle; ++tries) {
             path_ = beside + ".varnock-pending-" + std::to_string(GetCurrentProcessId()) + "-" +
                     std::to_string(++counter);
-            handle = FileHandle(CreateFileA(path_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, &inherit, CREATE_NEW,
-                                            attributes, nullptr));
+            handle = FileHandle(CreateFileA(path_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, &inherit,
+                                            CREATE_NEW, attributes, nullptr));
             const DWORD error = GetLastError();
             if (!handle && error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
                 break;
@@ -119,11 +119,12 @@ class PendingFile {
         DWORD written = 0;
         std::string back;
         LARGE_INTEGER start{};
-        const bool made = (bytes.empty() || (WriteFile(handle.get(), bytes.data(), static_cast<DWORD>(bytes.size()),
-                                                       &written, nullptr) &&
-                                             written == bytes.size())) &&
-                          FlushFileBuffers(handle.get()) && SetFilePointerEx(handle.get(), start, nullptr, FILE_BEGIN) &&
-                          ReadOpen(handle.get(), back);
+        const bool made =
+            (bytes.empty() ||
+             (WriteFile(handle.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+              written == bytes.size())) &&
+            FlushFileBuffers(handle.get()) && SetFilePointerEx(handle.get(), start, nullptr, FILE_BEGIN) &&
+            ReadOpen(handle.get(), back);
         if (made && back != bytes) {
             SetLastError(ERROR_DISK_FULL);
             return false;
@@ -192,8 +193,9 @@ bool LookAgain(const std::string &file, const FileState &state, bool &same) {
 } // namespace
 
 std::string FinalPath(const std::string &file) {
-    const FileHandle handle(CreateFileA(file.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const FileHandle handle(CreateFileA(file.c_str(), 0,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!handle)
         return file;
     std::string path(MAX_PATH + 8, '\0');

@@ -94,7 +94,8 @@ std::vector<SaveTarget> SaveTargets(SaveTarget first, bool &unread) {
             ", which is the one shown." +
             "\n\nSave this play list into both files?\n\nYes saves into both, No saves only into " + file +
             ", Cancel saves nothing.";
-        switch (MessageBoxA(hWnd(), question.c_str(), AppTitle, MB_YESNOCANCEL | MB_ICONWARNING | MB_DEFBUTTON3)) {
+        switch (MessageBoxA(hWnd(), question.c_str(), AppTitle,
+                            MB_YESNOCANCEL | MB_ICONWARNING | MB_DEFBUTTON3)) {
         case IDYES:
             break;
         case IDNO:
@@ -128,7 +129,8 @@ bool RemoveMapsAfterTheGap(const SaveTarget &target) {
         "first empty slot, so it never plays " + (n == 1 ? "it" : "them") + ", and " +
         (n == 1 ? "it is" : "they are") + " not shown here.\n\nYes removes " + (n == 1 ? "it" : "them") +
         " and saves the play list, No saves nothing.";
-    return MessageBoxA(hWnd(), question.c_str(), AppTitle, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+    return MessageBoxA(hWnd(), question.c_str(), AppTitle, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) ==
+           IDYES;
 }
 
 std::string SystemText(DWORD error) {
@@ -187,7 +189,8 @@ void ShowUnreadable(const std::string &file) {
 void cmdSave_Click() {
     if (PlayListUnread) {
         ShowError("The " + std::string(CurrentRow().caption) + " play list could not be read from " +
-                  AsOnDisk(ConfigFilePath()) + ", so it was not saved.\n\nChoose the map type again to read it.");
+                  AsOnDisk(ConfigFilePath()) +
+                  ", so it was not saved.\n\nChoose the map type again to read it.");
         return;
     }
     // Decided again from the file, which the game may have written since the list was loaded.
@@ -223,8 +226,8 @@ void cmdSave_Click() {
         return MakeBackup(target.file) == Backup::Failed;
     });
     if (uncopied != targets.end()) {
-        ShowError("Unable to copy " + AsOnDisk(uncopied->file) + " to " + BackupPath(AsOnDisk(uncopied->file)) +
-                  " before saving, so the play list was not saved.");
+        ShowError("Unable to copy " + AsOnDisk(uncopied->file) + " to " +
+                  BackupPath(AsOnDisk(uncopied->file)) + " before saving, so the play list was not saved.");
         return;
     }
     const PlayListSave save{SectionsOf(CurrentRow()), CurrentRow().gameSectionWritten, entries};

@@ -84,10 +84,10 @@ TEST_F(LongListsTest, ListsOfAnyLengthTheFileHoldsLoadAndSaveWhole) {
         int slotsWritten;    // in the saved section
     } cases[] = {
         {"forty entries, edited", GameSection("Botpack.CTFMapList", Maps(40, "Old"), 4096), Maps(41), 4096},
-        {"forty entries, shortened to ten", GameSection("Botpack.CTFMapList", Maps(40, "Old"), 4096), Maps(10),
-         4096},
-        {"forty entries in forty slots, shortened to ten", GameSection("Botpack.CTFMapList", Maps(40, "Old"), 40),
-         Maps(10), 40},
+        {"forty entries, shortened to ten", GameSection("Botpack.CTFMapList", Maps(40, "Old"), 4096),
+         Maps(10), 4096},
+        {"forty entries in forty slots, shortened to ten",
+         GameSection("Botpack.CTFMapList", Maps(40, "Old"), 40), Maps(10), 40},
         {"forty entries in forty slots, one more", GameSection("Botpack.CTFMapList", Maps(40, "Old"), 40),
          Maps(41), 41},
         {"forty entries and an empty Maps[99] alone", SparseSection(Maps(40, "Old"), 99), Maps(10), 100},
@@ -159,7 +159,8 @@ TEST_F(LongListsTest, TheSixtyFourBitFileHasACapacityOfItsOwn) {
         const auto boxes = Save();
         if (slots64 == 32) {
             ASSERT_EQ(boxes.size(), 1u);
-            EXPECT_EQ(boxes[0].text, "Too many maps in list, MAX is 32!\n\nThe limit is that of " + game.ini64Path() +
+            EXPECT_EQ(boxes[0].text, "Too many maps in list, MAX is 32!\n\nThe limit is that of " +
+                                         game.ini64Path() +
                                          ", which the game's 64-bit build reads: its list has no slot beyond "
                                          "Maps[31].");
             EXPECT_EQ(game.ReadIni(), ini);

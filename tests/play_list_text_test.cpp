@@ -26,7 +26,8 @@ std::string GameSection(const Names &entries, int slots, const std::string &end 
     std::string text = "[Botpack.CTFMapList]" + end;
     for (int i = 0; i < slots; ++i)
         text += "Maps[" + std::to_string(i) + "]=" +
-                (static_cast<std::size_t>(i) < entries.size() ? entries[static_cast<std::size_t>(i)] : "") + end;
+                (static_cast<std::size_t>(i) < entries.size() ? entries[static_cast<std::size_t>(i)] : "") +
+                end;
     return text + "MapNum=3" + end;
 }
 
@@ -60,13 +61,14 @@ struct RealFile {
 };
 
 std::vector<RealFile> RealFiles() {
-    const std::string server = "[URL]\r\nProtocol=unreal\r\nMap=Index.unr\r\n\r\n\r\n"
-                               "[Engine.Engine] ; keep this note\r\nGameRenderDevice=SoftDrv.SoftwareRenderDevice\r\n"
-                               "\r\n[Engine.GameReplicationInfo]\r\nServerName= [ N E W N E T ]\r\n"
-                               "ShortName=NN\r\n\r\n[Botpack.CTFMapList]\r\nMaps[0]=CTF-Face.unr\r\n"
-                               "Maps[1]=CTF-Coret.unr\r\nMaps[2]=\r\nMapNum=1\r\n\r\n"
-                               "[Engine.Console]\r\nDefaultSendText=say \r\n; a comment\r\n"
-                               "#NotAComment=1\r\nServerActors=IpDrv.UdpBeacon\r\nServerActors=IpServer.UdpServerQuery\r\n";
+    const std::string server =
+        "[URL]\r\nProtocol=unreal\r\nMap=Index.unr\r\n\r\n\r\n"
+        "[Engine.Engine] ; keep this note\r\nGameRenderDevice=SoftDrv.SoftwareRenderDevice\r\n"
+        "\r\n[Engine.GameReplicationInfo]\r\nServerName= [ N E W N E T ]\r\n"
+        "ShortName=NN\r\n\r\n[Botpack.CTFMapList]\r\nMaps[0]=CTF-Face.unr\r\n"
+        "Maps[1]=CTF-Coret.unr\r\nMaps[2]=\r\nMapNum=1\r\n\r\n"
+        "[Engine.Console]\r\nDefaultSendText=say \r\n; a comment\r\n"
+        "#NotAComment=1\r\nServerActors=IpDrv.UdpBeacon\r\nServerActors=IpServer.UdpServerQuery\r\n";
     std::string lf = server;
     for (std::size_t at = lf.find("\r\n"); at != std::string::npos; at = lf.find("\r\n", at))
         lf.erase(at, 1);
@@ -81,8 +83,10 @@ std::vector<RealFile> RealFiles() {
         {"a trailing Ctrl-Z", server + "\x1A", two},
         {"NUL padding", server + std::string(37, '\0'), two},
         {"the section twice, in upper case first, keys twice, Maps[01], quotes",
-         "[Other]\r\nMaps[0]=NotThis.unr\r\n[BOTPACK.ctfmaplist]\r\n  Maps[0] = \"CTF-Face.unr\" \r\nmaps[1]=CTF-Coret.unr\r\n"
-         "Maps[1]=CTF-Second.unr\r\nMaps[01]=CTF-Zero.unr\r\n[Botpack.CTFMapList]\r\nMaps[0]=CTF-Later.unr\r\n",
+         "[Other]\r\nMaps[0]=NotThis.unr\r\n[BOTPACK.ctfmaplist]\r\n  Maps[0] = \"CTF-Face.unr\" "
+         "\r\nmaps[1]=CTF-Coret.unr\r\n"
+         "Maps[1]=CTF-Second.unr\r\nMaps[01]=CTF-Zero.unr\r\n[Botpack.CTFMapList]\r\nMaps[0]=CTF-Later."
+         "unr\r\n",
          two},
     };
 }
@@ -95,7 +99,8 @@ TEST(PlayListTextTest, RealFilesLoadAsTheGameShowsThemAndSaveOnlyTheirListLines)
             const std::string after = Save(file.text, list);
             EXPECT_EQ(ReadPlayListText(after, Ctf).entries, list);
             EXPECT_EQ(LinesWithoutMaps(after), LinesWithoutMaps(file.text));
-            EXPECT_TRUE(OnlyPlayListChanged(file.text, after, Ctf, list, SlotsToWrite(ReadPlayListText(file.text, Ctf), list.size())));
+            EXPECT_TRUE(OnlyPlayListChanged(file.text, after, Ctf, list,
+                                            SlotsToWrite(ReadPlayListText(file.text, Ctf), list.size())));
             EXPECT_EQ(after.substr(0, 3) == "\xEF\xBB\xBF", file.text.substr(0, 3) == "\xEF\xBB\xBF");
             EXPECT_EQ(after.back(), file.text.back()) << "the padding stays at the end";
             EXPECT_EQ(Save(after, list), after) << "a second save changes nothing";
@@ -120,7 +125,8 @@ TEST(PlayListTextTest, OnlyTheChangedSlotLinesChangeAndMissingOnesFollowTheLastI
          "Maps[21]=\nMaps[22]=\nMaps[23]=\nMaps[24]=\nMaps[25]=\nMaps[26]=\nMaps[27]=\nMaps[28]=\n"
          "Maps[29]=\nMaps[30]=\nMaps[31]=\nMapNum=1\n\n[X]\nY= z \n"},
         {"no section, last line without end, Ctrl-Z",
-         "[X]\r\nY=1\x1A", {"A.unr"},
+         "[X]\r\nY=1\x1A",
+         {"A.unr"},
          "[X]\r\nY=1\r\n\r\n[BotPack.CTFMapList]\r\nMaps[0]=A.unr\r\nMaps[1]=\r\nMaps[2]=\r\nMaps[3]=\r\n"
          "Maps[4]=\r\nMaps[5]=\r\nMaps[6]=\r\nMaps[7]=\r\nMaps[8]=\r\nMaps[9]=\r\nMaps[10]=\r\nMaps[11]=\r\n"
          "Maps[12]=\r\nMaps[13]=\r\nMaps[14]=\r\nMaps[15]=\r\nMaps[16]=\r\nMaps[17]=\r\nMaps[18]=\r\n"
@@ -249,10 +255,30 @@ TEST(PlayListTextTest, TheCheckFailsAnyOtherChange) {
 // list, the check passes, and the lines without map keys are as they were.
 TEST(PlayListTextTest, GeneratedFilesAndListsSaveOnlyTheList) {
     std::mt19937 random(28);
-    const std::vector<std::string> pieces{"[Botpack.CTFMapList]", "[botpack.ctfmaplist] ; n", "[Other]", "Maps[",
-                                          "Maps[0]=", "Maps[3]=", "Maps[40]=x", "Maps[01]=", "]", "=", " ", "\t",
-                                          "\r\n", "\n", "\r", "\"", "a", "MapNum=2", ";", "\x1A", std::string(1, '\0'),
-                                          "\xEF\xBB\xBF", "Maps[2]=CTF-B.unr", "\xFC"};
+    const std::vector<std::string> pieces{"[Botpack.CTFMapList]",
+                                          "[botpack.ctfmaplist] ; n",
+                                          "[Other]",
+                                          "Maps[",
+                                          "Maps[0]=",
+                                          "Maps[3]=",
+                                          "Maps[40]=x",
+                                          "Maps[01]=",
+                                          "]",
+                                          "=",
+                                          " ",
+                                          "\t",
+                                          "\r\n",
+                                          "\n",
+                                          "\r",
+                                          "\"",
+                                          "a",
+                                          "MapNum=2",
+                                          ";",
+                                          "\x1A",
+                                          std::string(1, '\0'),
+                                          "\xEF\xBB\xBF",
+                                          "Maps[2]=CTF-B.unr",
+                                          "\xFC"};
     for (int round = 0; round < 3000; ++round) {
         std::string text;
         const int count = static_cast<int>(random() % 40);

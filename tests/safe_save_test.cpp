@@ -221,7 +221,8 @@ TEST_F(SafeSaveTest, ASaveStoppedAtAnyStepLeavesTheOldOrTheWholeNewFileAndTheNex
         EXPECT_TRUE(SavedWhole(ReadFile(ini), LargeIni(), Section, saved));
         EXPECT_EQ(ParseIni(ReadFile(Backup(ini))), ParseIni(afterStop))
             << "the copy holds the file as this run found it";
-        EXPECT_EQ(PendingFiles(ini), leftOver) << "the next save leaves none of its own, and no other touched";
+        EXPECT_EQ(PendingFiles(ini), leftOver)
+            << "the next save leaves none of its own, and no other touched";
         SendMessageA(window, WM_CLOSE, 0, 0);
         EXPECT_TRUE(next.WaitForExit(10000));
     }
@@ -255,10 +256,11 @@ TEST_F(SafeSaveTest, ALockThatBeginsDuringTheSaveLeavesTheFileAsItWas) {
     if (!locked)
         GTEST_SKIP() << "the save ended before the other program could take the file";
     ASSERT_EQ(watcher.Seen().size(), 1u);
-    EXPECT_EQ(watcher.Seen()[0].text, "Unable to save the play list to " + ini +
-                                          ".\n\nAnother program holds the file and did not let it go. Try again in "
-                                          "a moment.\n\n" +
-                                          ini + " was not saved; this editor left it as it was.");
+    EXPECT_EQ(watcher.Seen()[0].text,
+              "Unable to save the play list to " + ini +
+                  ".\n\nAnother program holds the file and did not let it go. Try again in "
+                  "a moment.\n\n" +
+                  ini + " was not saved; this editor left it as it was.");
     EXPECT_EQ(ReadFile(ini), LargeIni());
 }
 
@@ -406,10 +408,11 @@ TEST_F(SafeSaveTest, AWriteByAnotherProgramDuringTheSaveIsKept) {
         ClickControl(cmdSave);
         const auto boxes = watcher.WaitFor(1);
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, "Unable to save the play list to " + ini +
-                                     ".\n\nAnother program changed the file during the save, again and again; its "
-                                     "changes are kept. Close the program that keeps writing it and save again.\n\n" +
-                                     ini + " was not saved; this editor left it as it was.");
+        EXPECT_EQ(boxes[0].text,
+                  "Unable to save the play list to " + ini +
+                      ".\n\nAnother program changed the file during the save, again and again; its "
+                      "changes are kept. Close the program that keeps writing it and save again.\n\n" +
+                      ini + " was not saved; this editor left it as it was.");
         EXPECT_EQ(ReadFile(ini), theirs + "Count=" + std::to_string(writes) + "\r\n");
         EXPECT_EQ(PendingFiles(ini), Names{});
     }
@@ -426,7 +429,8 @@ TEST_F(SafeSaveTest, TwoEditorsSavingAtOnceLeaveOneWholeListAndReportTruly) {
     HWND windows[] = {first.FindWindowByCaption(Caption, 20000), second.FindWindowByCaption(Caption, 20000)};
     ASSERT_NE(windows[0], nullptr);
     ASSERT_NE(windows[1], nullptr);
-    const Names lists[] = {{"CTF-Old0.unr", "CTF-Old1.unr", "CTF-A.unr"}, {"CTF-Old0.unr", "CTF-Old1.unr", "CTF-B.unr"}};
+    const Names lists[] = {{"CTF-Old0.unr", "CTF-Old1.unr", "CTF-A.unr"},
+                           {"CTF-Old0.unr", "CTF-Old1.unr", "CTF-B.unr"}};
     for (int i = 0; i < 2; ++i) {
         SendMessageA(GetDlgItem(windows[i], lstMaps0), LB_SETCURSEL, static_cast<WPARAM>(i), 0);
         SendMessageA(GetDlgItem(windows[i], cmdAddOne), BM_CLICK, 0, 0);
@@ -443,7 +447,8 @@ TEST_F(SafeSaveTest, TwoEditorsSavingAtOnceLeaveOneWholeListAndReportTruly) {
             SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 20000, nullptr);
         PumpMessages(50);
         const std::string after = ReadFile(ini);
-        const bool holds[] = {SavedWhole(after, before, Section, lists[0]), SavedWhole(after, before, Section, lists[1])};
+        const bool holds[] = {SavedWhole(after, before, Section, lists[0]),
+                              SavedWhole(after, before, Section, lists[1])};
         EXPECT_TRUE(holds[0] || holds[1]) << after.substr(0, 300);
         bool failed[2];
         for (int i = 0; i < 2; ++i) {
@@ -474,7 +479,8 @@ TEST_F(SafeSaveTest, WhatLiesWherePendingFilesGoIsLeftAlone) {
     // first, then the new version's next three.
     const std::string pid = std::to_string(GetCurrentProcessId());
     const std::string backupFolder = Backup(ini) + ".varnock-pending-" + pid + "-1";
-    const std::string folder = ini + ".varnock-pending-" + pid + "-4", readOnly = ini + ".varnock-pending-" + pid + "-5";
+    const std::string folder = ini + ".varnock-pending-" + pid + "-4",
+                      readOnly = ini + ".varnock-pending-" + pid + "-5";
     const std::string unixOutside = UnixPath(outside);
     const std::string links[] = {ini + ".varnock-pending", ini + ".varnock-pending-" + pid + "-3"};
     for (const std::string &link : links)
@@ -516,10 +522,11 @@ TEST_F(SafeSaveTest, AFileWithASecondHardLinkIsRefusedAndLeftAlone) {
         ClickControl(cmdSave);
         const auto boxes = watcher.WaitFor(1);
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, "Unable to save the play list to " + ini +
-                                     ".\n\nThe file has 2 names (hard links). A saved file would take the place of "
-                                     "this name only and leave the others on the old list.\n\n" +
-                                     ini + " was not saved; this editor left it as it was.");
+        EXPECT_EQ(boxes[0].text,
+                  "Unable to save the play list to " + ini +
+                      ".\n\nThe file has 2 names (hard links). A saved file would take the place of "
+                      "this name only and leave the others on the old list.\n\n" +
+                      ini + " was not saved; this editor left it as it was.");
     }
     EXPECT_EQ(game.ReadIni(), LargeIni());
     DeleteFileA(second.c_str());

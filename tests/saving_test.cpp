@@ -170,7 +170,8 @@ TEST_F(SavingTest, FailedWriteIsReportedAndStopsTheSave) {
         SCOPED_TRACE("read-only file");
         // Wine run as root would write the file all the same; the attribute is the user's word.
         SetFileAttributesA(game.iniPath().c_str(), FILE_ATTRIBUTE_READONLY);
-        EXPECT_EQ(SaveAndExpectOneBox(control(cmdSave)).text, NotSaved(game.iniPath(), "The file is read-only."));
+        EXPECT_EQ(SaveAndExpectOneBox(control(cmdSave)).text,
+                  NotSaved(game.iniPath(), "The file is read-only."));
         EXPECT_EQ(game.ReadIni(), before);
         SetFileAttributesA(game.iniPath().c_str(), FILE_ATTRIBUTE_NORMAL);
         MessageBoxWatcher watcher;
@@ -183,9 +184,11 @@ TEST_F(SavingTest, FailedWriteIsReportedAndStopsTheSave) {
         SCOPED_TRACE("no system folder: no file, so no copy either");
         RemoveTree(game.folder() + "\\system");
         const std::string text = SaveAndExpectOneBox(control(cmdSave)).text;
-        EXPECT_EQ(text.rfind("Unable to save the play list to " + game.iniPath() + ".\n\nWindows reports: ", 0), 0u)
+        EXPECT_EQ(
+            text.rfind("Unable to save the play list to " + game.iniPath() + ".\n\nWindows reports: ", 0), 0u)
             << text;
-        EXPECT_NE(text.find(game.iniPath() + " was not saved; this editor left it as it was."), std::string::npos);
+        EXPECT_NE(text.find(game.iniPath() + " was not saved; this editor left it as it was."),
+                  std::string::npos);
         EXPECT_EQ(GetFileAttributesA((game.folder() + "\\system").c_str()), INVALID_FILE_ATTRIBUTES);
         EXPECT_EQ(ListItems(playList()), Names{"CTF-New.unr"});
     }
@@ -301,7 +304,8 @@ TEST_F(SavingTest, WhereNoCopyCanBeMadeNothingIsWritten) {
         LockedFile lock(game.iniPath(), 0);
         EXPECT_EQ(SaveAndExpectOneBox(control(cmdSave)).text,
                   "Unable to read " + game.iniPath() +
-                      ", which another program is using, so the play list was not saved.\n\nTry again in a moment.");
+                      ", which another program is using, so the play list was not saved.\n\nTry again in a "
+                      "moment.");
     }
     {
         SCOPED_TRACE("a folder stands where the copy goes");
@@ -337,11 +341,11 @@ TEST_F(SavingTest, MapsAfterAnEmptySlotAreRemovedOnlyWhenTheUserSaysYes) {
     game.WriteIni(ini);
     Open();
     EXPECT_EQ(ListItems(playList()), shown);
-    const std::string question =
-        game.iniPath() +
-        " holds 10 maps of the Capture The Flag play list after its first empty slot. The game's rotation stops "
-        "at the first empty slot, so it never plays them, and they are not shown here.\n\nYes removes them and "
-        "saves the play list, No saves nothing.";
+    const std::string question = game.iniPath() + " holds 10 maps of the Capture The Flag play list after "
+                                                  "its first empty slot. The game's rotation stops "
+                                                  "at the first empty slot, so it never plays them, and they "
+                                                  "are not shown here.\n\nYes removes them and "
+                                                  "saves the play list, No saves nothing.";
     for (int answer : {IDNO, IDYES}) {
         SCOPED_TRACE(answer == IDYES ? "yes" : "no");
         MessageBoxWatcher watcher(GetCurrentProcessId(), answer);

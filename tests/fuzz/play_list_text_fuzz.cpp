@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const int slots = SlotsToWrite(stored, list.size());
     const std::string after = WithPlayList(bytes, sections, "BotPack.CTFMapList", list, slots);
     if (!OnlyPlayListChanged(bytes, after, sections, list, slots) ||
-        ReadPlayListText(after, sections).entries != list || WithPlayList(after, sections, "BotPack.CTFMapList", list, slots) != after)
+        ReadPlayListText(after, sections).entries != list ||
+        WithPlayList(after, sections, "BotPack.CTFMapList", list, slots) != after)
         std::abort();
     return 0;
 }
