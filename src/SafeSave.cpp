@@ -115,20 +115,26 @@ class PendingFile {
             return false;
         }
         // One write of the whole new version, then read back: a full disk must not pass for a
-        // written file.
+        // written file. A write cut short without an error is a full disk too.
         DWORD written = 0;
+        bool made = bytes.empty() || WriteFile(handle.get(), bytes.data(), static_cast<DWORD>(bytes.size()),
+                                               &written, nullptr);
+        if (made && written != bytes.size()) {
+            made = false;
+            SetLastError(ERROR_DISK_FULL);
+        }
         std::string back;
         LARGE_INTEGER start{};
-        const bool made =
-            (bytes.empty() ||
-             (WriteFile(handle.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-              written == bytes.size())) &&
-            FlushFileBuffers(handle.get()) && SetFilePointerEx(handle.get(), start, nullptr, FILE_BEGIN) &&
-            ReadOpen(handle.get(), back);
+        made = made && FlushFileBuffers(handle.get()) &&
+               SetFilePointerEx(handle.get(), start, nullptr, FILE_BEGIN) && ReadOpen(handle.get(), back);
         if (made && back != bytes) {
+            made = false;
             SetLastError(ERROR_DISK_FULL);
-            return false;
         }
+        const DWORD error = GetLastError();
+        // Closing the handle may clear the last error, which tells the user why.
+        handle.reset();
+        SetLastError(error);
         return made;
     }
 

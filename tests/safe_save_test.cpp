@@ -128,7 +128,7 @@ TEST_F(SafeSaveTest, ADiskThatFillsDuringSaveLeavesTheFileAndTheEarlierCopyWhole
     // In pages: the earlier copy takes one, the file and each new copy of it sixteen, and the
     // new version grows to seventeen.
     const ULONGLONG pages[] = {0, 8, 15, 16, 17, 24, 31, 32, 33, 34, 48};
-    int saves = 0;
+    int saves = 0, noRoomSaid = 0;
     for (std::size_t i = 0; i < std::size(pages); ++i) {
         SCOPED_TRACE(std::to_string(pages[i]) + " pages free");
         const std::string folder = disk.path() + "\\game" + std::to_string(i);
@@ -154,6 +154,13 @@ TEST_F(SafeSaveTest, ADiskThatFillsDuringSaveLeavesTheFileAndTheEarlierCopyWhole
             EXPECT_TRUE(copy == earlier || copy == before);
             if (saved) {
                 EXPECT_EQ(copy, before);
+            } else {
+                // The copy fails first where there is no room for it; else the new version.
+                const std::string text = watcher.Seen()[0].text;
+                EXPECT_TRUE(text.rfind("Unable to copy ", 0) == 0 ||
+                            text.find("\n\nThe disk is full or read-only.\n\n") != std::string::npos)
+                    << text;
+                noRoomSaid += text.find("The disk is full or read-only.") != std::string::npos ? 1 : 0;
             }
         }
         DestroyWindow(main());
@@ -161,6 +168,7 @@ TEST_F(SafeSaveTest, ADiskThatFillsDuringSaveLeavesTheFileAndTheEarlierCopyWhole
         RemoveTree(folder);
     }
     EXPECT_GT(saves, 0) << "with room enough, the save goes through";
+    EXPECT_GT(noRoomSaid, 0) << "room for the copy but not for the new version";
     EXPECT_LT(saves, static_cast<int>(std::size(pages))) << "the disk filled in some cases";
 }
 

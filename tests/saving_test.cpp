@@ -382,4 +382,23 @@ TEST_F(SavingTest, MessagesNameTheFileAsTheDiskSpellsIt) {
     SetFileAttributesA(game.iniPath().c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+// A name that starts with a space would be read back without it (a value's spaces are no part
+// of it), so the new version fails its check and nothing is written.
+TEST_F(SavingTest, ANewVersionThatWouldNotReadBackAsTheListIsNotWritten) {
+    game.WriteIni(RealisticIni);
+    Open();
+    SetPlayList({" CTF-Space.unr"});
+    EXPECT_EQ(
+        SaveAndExpectOneBox(control(cmdSave)).text,
+        NotSaved(
+            game.iniPath(),
+            "The new version of the file failed its check: it would have changed more than the play list."));
+    EXPECT_EQ(game.ReadIni(), RealisticIni);
+    SetPlayList({"CTF-Space.unr"});
+    MessageBoxWatcher watcher;
+    ClickControl(cmdSave);
+    PumpMessages(50);
+    EXPECT_TRUE(watcher.Seen().empty()) << "the same name without the space is saved";
+}
+
 } // namespace
