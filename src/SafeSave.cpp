@@ -59,6 +59,32 @@ bool OpenToRead(const std::string &file, DWORD share, FileHandle &handle) {
 
 enum class LookAt { Bytes, Identity, Both };
 
+// The file's security descriptor with the parts `what` names; empty where it cannot be had.
+std::vector<char> Security(const std::string &file, SECURITY_INFORMATION what) {
+    DWORD needed = 0;
+    GetFileSecurityA(file.c_str(), what, nullptr, 0, &needed);
+    std::vector<char> security(needed);
+    if (needed == 0 || !GetFileSecurityA(file.c_str(), what, security.data(), needed, &needed))
+        security.clear();
+    return security;
+}
+
+bool LetsThisProcessRead(std::vector<char> &security) {
+    using Token = UniqueHandle<KernelHandleTraits<true>>;
+    Token process, token;
+    if (security.empty() ||
+        !OpenProcessToken(GetCurrentProcess(), TOKEN_DUPLICATE | TOKEN_QUERY, process.put()) ||
+        !DuplicateToken(process.get(), SecurityImpersonation, token.put()))
+        return false;
+    GENERIC_MAPPING mapping{FILE_GENERIC_READ, FILE_GENERIC_WRITE, FILE_GENERIC_EXECUTE, FILE_ALL_ACCESS};
+    PRIVILEGE_SET privileges;
+    DWORD size = sizeof privileges, granted = 0;
+    BOOL allowed = FALSE;
+    return AccessCheck(security.data(), token.get(), FILE_GENERIC_READ, &mapping, &privileges, &size,
+                       &granted, &allowed) &&
+           allowed;
+}
+
 // False with the last error set where the file exists but cannot be read. Its identity is its
 // attributes, names and access list.
 bool Look(const std::string &file, FileState &state, LookAt what) {
@@ -77,11 +103,13 @@ bool Look(const std::string &file, FileState &state, LookAt what) {
         return false;
     state.attributes = information.dwFileAttributes;
     state.links = information.nNumberOfLinks;
-    DWORD needed = 0;
-    GetFileSecurityA(file.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &needed);
-    state.security.assign(needed, '\0');
-    if (needed == 0 ||
-        !GetFileSecurityA(file.c_str(), DACL_SECURITY_INFORMATION, state.security.data(), needed, &needed))
+    state.security = Security(file, DACL_SECURITY_INFORMATION);
+    // A file this process has just read lets it read, on Windows. Under Wine a file of another
+    // Unix user has a list that names that user alone, and given to the new version it would
+    // shut everyone out (mode 000): such a list is not kept.
+    std::vector<char> whole =
+        Security(file, OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION);
+    if (!LetsThisProcessRead(whole))
         state.security.clear();
     return true;
 }
