@@ -545,4 +545,48 @@ TEST_F(SafeSaveTest, AFileWithASecondHardLinkIsRefusedAndLeftAlone) {
     EXPECT_TRUE(SavedWhole(game.ReadIni(), LargeIni(), Section, {"CTF-A.unr"}));
 }
 
+// Under Wine a file of another Unix user (a server's account) becomes the editor user's at a
+// save; it stays readable to all, as before, rather than shut to everyone. A file of the
+// editor's own user keeps others out where it did. Root only, as CI runs.
+TEST_F(SafeSaveTest, AFileOfAnotherUnixUserStaysReadableAndAPrivateOneStaysPrivate) {
+    const std::string ini = game.iniPath(), unixIni = UnixPath(ini);
+    const auto shell = [&](const std::string &commands, const std::string &marker) {
+        DeleteFileA(marker.c_str());
+        return StartUnixProgram("/bin/sh -c \"" + commands + " && touch '" + UnixPath(marker) + "'\"") &&
+               WaitUntil([&] { return Exists(marker); }, 5000);
+    };
+    const std::string marker = ini + ".done", modeFile = ini + ".mode";
+    const auto othersMayRead = [&] {
+        EXPECT_TRUE(shell("stat -c %a '" + unixIni + "' > '" + UnixPath(modeFile) + "'", marker));
+        const std::string mode = ReadFile(modeFile);
+        return mode.size() >= 3 && ((mode[mode.size() - 2] - '0') & 4) != 0;
+    };
+    const struct {
+        const char *name, *commands;
+        bool readable;
+    } cases[] = {
+        {"another user's, 640", "chown nobody '%' && chmod 640 '%'", true},
+        {"the editor user's, 600", "chmod 600 '%'", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        game.WriteIni(LargeIni());
+        std::string commands = c.commands;
+        for (std::size_t at = commands.find('%'); at != std::string::npos; at = commands.find('%', at))
+            commands.replace(at, 1, unixIni);
+        if (!shell(commands, marker))
+            GTEST_SKIP() << "no owner or mode could be set here";
+        Open();
+        SetPlayList({"CTF-A.unr"});
+        MessageBoxWatcher watcher;
+        ClickControl(cmdSave);
+        PumpMessages(50);
+        EXPECT_TRUE(watcher.Seen().empty());
+        EXPECT_TRUE(SavedWhole(ReadFile(ini), LargeIni(), Section, {"CTF-A.unr"}));
+        EXPECT_EQ(othersMayRead(), c.readable);
+        DestroyWindow(main());
+        PumpMessages();
+    }
+}
+
 } // namespace
