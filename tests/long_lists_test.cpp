@@ -122,6 +122,8 @@ TEST_F(LongListsTest, AListLongerThanTheFileCanHoldIsRefused) {
     } cases[] = {
         {"the current patches' 4,096 slots", GameSection("Botpack.CTFMapList", Maps(4096), 4096), 4096},
         {"earlier patches' 32 slots", GameSection("Botpack.CTFMapList", Maps(32), 32), 32},
+        {"three entries and an empty Maps[32] alone", SparseSection(Maps(3), 32), 4096},
+        {"three entries and an empty Maps[31] alone", SparseSection(Maps(3), 31), 32},
         {"a section with no map keys", "[Botpack.CTFMapList]\r\nMapNum=7\r\n", 32},
         {"no section at all", "", 32},
     };
