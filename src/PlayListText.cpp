@@ -78,6 +78,8 @@ void SplitLines(Text &text) {
     // A line ends at a line feed; where none follows any more, at a carriage return, as Wine's
     // reader splits them.
     const std::size_t lastFeed = text.lastFeed = body.rfind('\n');
+    // Configuration lines run to some 40 characters.
+    text.lines.reserve(body.size() / 32 + 16);
     std::size_t start = 0;
     while (start < body.size()) {
         Line line{start, body.size(), body.size()};
