@@ -175,6 +175,10 @@ TEST_F(SafeSaveTest, ADiskThatFillsDuringSaveLeavesTheFileAndTheEarlierCopyWhole
 // The program ended at a moment of the save, as a crash or a power cut would end it.
 TEST_F(SafeSaveTest, ASaveStoppedAtAnyStepLeavesTheOldOrTheWholeNewFileAndTheNextRunSaves) {
     const std::string ini = game.iniPath();
+    // Large enough that each pending file lives long enough to be seen: some 8 MB.
+    std::string big = LargeIni() + "[Filler]\r\n";
+    for (int i = 0; big.size() < (8u << 20); ++i)
+        big += "Line" + std::to_string(i) + "=" + std::string(100, 'f') + "\r\n";
     const struct {
         const char *name;
         std::function<bool()> reached;
@@ -183,13 +187,13 @@ TEST_F(SafeSaveTest, ASaveStoppedAtAnyStepLeavesTheOldOrTheWholeNewFileAndTheNex
         {"the copy of the file begins", [&] { return !PendingFiles(Backup(ini)).empty(); }, true},
         {"the copy is in place", [&] { return Exists(Backup(ini)); }, false},
         {"the new version begins", [&] { return !PendingFiles(ini).empty(); }, true},
-        {"the file first changes", [&] { return ReadFile(ini) != LargeIni(); }, false},
+        {"the file first changes", [&] { return ReadFile(ini) != big; }, false},
     };
     game.AddMaps({"CTF-New.unr"});
     const Names list{"CTF-Old0.unr", "CTF-Old1.unr", "CTF-New.unr"};
     for (const auto &moment : moments) {
         SCOPED_TRACE(moment.name);
-        game.WriteIni(LargeIni());
+        game.WriteIni(big);
         DeleteFileA(Backup(ini).c_str());
         bool reached = false;
         {
@@ -212,7 +216,7 @@ TEST_F(SafeSaveTest, ASaveStoppedAtAnyStepLeavesTheOldOrTheWholeNewFileAndTheNex
                 << "the save was stopped in the middle, with its pending file made";
         }
         const std::string afterStop = ReadFile(ini);
-        EXPECT_TRUE(afterStop == LargeIni() || SavedWhole(afterStop, LargeIni(), Section, list));
+        EXPECT_TRUE(afterStop == big || SavedWhole(afterStop, big, Section, list));
         const Names leftOver = PendingFiles(ini);
 
         ProgramProcess next;
@@ -223,10 +227,9 @@ TEST_F(SafeSaveTest, ASaveStoppedAtAnyStepLeavesTheOldOrTheWholeNewFileAndTheNex
         SendMessageA(GetDlgItem(window, cmdAddOne), BM_CLICK, 0, 0);
         SendMessageA(GetDlgItem(window, cmdSave), BM_CLICK, 0, 0);
         EXPECT_TRUE(watcher.Seen().empty());
-        const Names saved = afterStop == LargeIni()
-                                ? list
-                                : Names{"CTF-Old0.unr", "CTF-Old1.unr", "CTF-New.unr", "CTF-New.unr"};
-        EXPECT_TRUE(SavedWhole(ReadFile(ini), LargeIni(), Section, saved));
+        const Names saved =
+            afterStop == big ? list : Names{"CTF-Old0.unr", "CTF-Old1.unr", "CTF-New.unr", "CTF-New.unr"};
+        EXPECT_TRUE(SavedWhole(ReadFile(ini), big, Section, saved));
         EXPECT_EQ(ParseIni(ReadFile(Backup(ini))), ParseIni(afterStop))
             << "the copy holds the file as this run found it";
         EXPECT_EQ(PendingFiles(ini), leftOver)
