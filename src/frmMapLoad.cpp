@@ -2,13 +2,11 @@
 
 #include "AppTitle.h"
 #include "FileSearch.h"
-#include "General.h"
 #include "Layout.h"
 #include "ListBoxUtil.h"
 #include "MapFileName.h"
 #include "MapTypeTable.h"
 #include "PlayListHistory.h"
-#include "SafeSave.h"
 #include "mdlTesk.h"
 
 namespace frmMap {
@@ -44,9 +42,10 @@ void optMapType_Click(int16_t Index) {
         const MapType &row = MapTypeTable[static_cast<std::size_t>(Index)];
 
         const std::string file = ConfigFilePath();
-        // A file held by another program reads as empty, which Save would then store.
-        PlayListUnread = !ReadableNow(file);
-        const StoredPlayList stored = PlayListUnread ? StoredPlayList{} : ReadPlayList(row, file);
+        // A file held by another program would read as empty, which Save would then store.
+        StoredPlayList stored;
+        std::string bytes;
+        PlayListUnread = !ReadPlayList(row, file, stored, bytes);
         LoadedPlayList = stored.entries;
         PlayListHistory::Loaded(LoadedPlayList);
         PlayListCapacityLoaded = stored.capacity;
