@@ -107,6 +107,19 @@ bool UnloadOnce() {
     return Cancel == 0;
 }
 
+} // namespace
+
+// The handler that started the new instance may be deep in a question or a save, and the window
+// must outlive it; the close comes once the handler has returned.
+void CloseForRestart() {
+    if (!Form)
+        return;
+    Form->changesSettled = true;
+    PostMessageA(Form->hwnd, WM_CLOSE, 0, 0);
+}
+
+namespace {
+
 void OnSysCommand(HWND hwnd, UINT command, int x, int y) {
     // The system keeps the low four bits of the command for itself.
     if ((command & 0xFFF0) == mnuGameFolder)
@@ -125,7 +138,8 @@ void OnClose(HWND hwnd) {
 LRESULT OnQueryEndSession(LPARAM flags) {
     if (!Form || (flags & ENDSESSION_CRITICAL))
         return TRUE;
-    Form->changesSettled = UnsavedChangesSettled();
+    const bool settled = UnsavedChangesSettled();
+    Form->changesSettled = Form->changesSettled || settled;
     return Form->changesSettled;
 }
 

@@ -100,6 +100,9 @@ bool PlayListChanged();
 // Before the shown list would be dropped: where it has changes, asks whether to save them.
 // True when the caller may go on (saved, or the user drops them); false to stay.
 bool UnsavedChangesSettled();
+// Another instance was started with administrator rights: this window closes without asking,
+// once the handler that started it has returned.
+void CloseForRestart();
 // After every change of the play list's entries: the title's mark, the guidance label.
 void PlayListEdited();
 // After a save that wrote the list into `files`: says so in the guidance label.

@@ -87,7 +87,7 @@ bool SaveRefusedByAccess() {
         "Changes not saved are lost.";
     if (MessageBoxA(hWnd(), message.c_str(), AppTitle, MB_YESNO | MB_ICONERROR) == IDYES &&
         RestartAsAdministrator(CurrentMapType))
-        DestroyWindow(hWnd());
+        CloseForRestart();
     return true;
 }
 

@@ -37,8 +37,7 @@ void LoadGameFolder(const std::string &folder) {
     PlayListHistory::Forget();
     ShowUnsavedMark();
     if (!CheckConfigAccess(CurrentMapType)) {
-        // Started again with administrator rights.
-        DestroyWindow(hWnd());
+        CloseForRestart();
         return;
     }
     optMapType_Click(CurrentMapType);

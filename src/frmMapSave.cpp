@@ -194,6 +194,15 @@ void cmdSave_Click() {
                   ", so it was not saved.\n\nChoose the map type again to read it.");
         return;
     }
+    // The game makes its configuration from Default.ini when it finds none; a file made here
+    // would hold only the play list, and the game would start without the rest of its settings.
+    if (!IsFile(ConfigFilePath())) {
+        ShowError("Unable to save the play list to " + ConfigFilePath() +
+                  ".\n\nThe file does not exist yet: the game makes it from Default.ini the first time it "
+                  "starts, and a file made here would hold only the play list.\n\nStart the game once, then "
+                  "save again.");
+        return;
+    }
     if (SaveRefusedByAccess())
         return;
     // Decided again from the file, which the game may have written since the list was loaded.

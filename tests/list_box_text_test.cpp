@@ -64,6 +64,7 @@ using ListBoxTextSaveTest = MainWindowTest;
 
 TEST_F(ListBoxTextSaveTest, SaveAndMovesKeepExactTextsWhereTheLengthIsOverReported) {
     game.AddMaps({"CTF-Face.unr", "CTF-Coret.unr"});
+    game.WriteIni("[Engine.Engine]\r\n");
     Open();
     const OverReportingListBoxes overReporting(playList());
     ASSERT_EQ(EntryMessage(installed(), LB_GETTEXTLEN, 0), static_cast<LRESULT>(13 + Overstatement));

@@ -30,6 +30,7 @@ class SavingTest : public MainWindowTest {
 };
 
 TEST_F(SavingTest, EmptyListWrites32EmptyKeys) {
+    game.WriteIni("[Engine.Engine]\r\n");
     Open();
     ClickControl(cmdSave);
     EXPECT_EQ(Saved()["botpack.ctfmaplist"], PlayListKeys({}));
@@ -161,6 +162,32 @@ std::string NotSaved(const std::string &file, const std::string &reason) {
            " was not saved; this editor left it as it was.";
 }
 
+// The game makes its configuration from Default.ini where it finds none: a file made by a save
+// would hold the play list alone, and the game would start without the rest of its settings.
+std::string NoFileYet(const std::string &file) {
+    return "Unable to save the play list to " + file +
+           ".\n\nThe file does not exist yet: the game makes it from Default.ini the first time it starts, "
+           "and a file made here would hold only the play list.\n\nStart the game once, then save again.";
+}
+
+TEST_F(SavingTest, AGameNeverStartedHasNoFileAndNoneIsMade) {
+    WriteFile(game.folder() + "\\system\\Default.ini", "[Engine.Engine]\r\n");
+    game.AddMaps({"CTF-Face.unr"});
+    Open();
+    SelectInstalled("CTF-Face.unr");
+    ClickControl(cmdAddOne);
+    EXPECT_EQ(SaveAndExpectOneBox(control(cmdSave)).text, NoFileYet(game.iniPath()));
+    EXPECT_EQ(GetFileAttributesA(game.iniPath().c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(ListItems(playList()), Names{"CTF-Face.unr"});
+    // Once the game has made its file, the same list saves.
+    game.WriteIni("[Engine.Engine]\r\n");
+    MessageBoxWatcher watcher;
+    ClickControl(cmdSave);
+    PumpMessages(50);
+    EXPECT_TRUE(watcher.Seen().empty());
+    EXPECT_NE(game.ReadIni().find("Maps[0]=CTF-Face.unr"), std::string::npos);
+}
+
 TEST_F(SavingTest, FailedWriteIsReportedAndStopsTheSave) {
     game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=CTF-Old.unr\r\n");
     Open();
@@ -184,11 +211,7 @@ TEST_F(SavingTest, FailedWriteIsReportedAndStopsTheSave) {
         SCOPED_TRACE("no system folder: no file, so no copy either");
         RemoveTree(game.folder() + "\\system");
         const std::string text = SaveAndExpectOneBox(control(cmdSave)).text;
-        EXPECT_EQ(
-            text.rfind("Unable to save the play list to " + game.iniPath() + ".\n\nWindows reports: ", 0), 0u)
-            << text;
-        EXPECT_NE(text.find(game.iniPath() + " was not saved; this editor left it as it was."),
-                  std::string::npos);
+        EXPECT_EQ(text, NoFileYet(game.iniPath()));
         EXPECT_EQ(GetFileAttributesA((game.folder() + "\\system").c_str()), INVALID_FILE_ATTRIBUTES);
         EXPECT_EQ(ListItems(playList()), Names{"CTF-New.unr"});
     }
@@ -320,6 +343,7 @@ TEST_F(SavingTest, WhereNoCopyCanBeMadeNothingIsWritten) {
 }
 
 TEST_F(SavingTest, SuccessfulSaveShowsNothing) {
+    game.WriteIni("[Engine.Engine]\r\nGameRenderDevice=SoftDrv.SoftwareRenderDevice\r\n");
     Open();
     MessageBoxWatcher watcher;
     ClickControl(cmdSave);

@@ -263,4 +263,19 @@ TEST_F(UnsavedChangesTest, EndingTheSessionAsksTheSameWay) {
     EXPECT_NE(main(), nullptr);
 }
 
+// A new instance started with administrator rights takes over: this window closes without a
+// question, but only once the handler that started it has returned, which may still use it.
+TEST_F(UnsavedChangesTest, AWindowClosedForARestartAsksNothingOnceTheHandlerHasReturned) {
+    game.WriteIni(Stored);
+    Open();
+    SetPlayList({"CTF-A.unr"});
+    MessageBoxWatcher watcher;
+    CloseForRestart();
+    EXPECT_NE(main(), nullptr);
+    PumpMessages(50);
+    EXPECT_EQ(main(), nullptr);
+    EXPECT_TRUE(watcher.Seen().empty());
+    EXPECT_EQ(game.ReadIni(), Stored);
+}
+
 } // namespace
