@@ -16,20 +16,24 @@
 
 namespace {
 
-constexpr char ClassName[] = "PlainWindow", OldProcProperty[] = "PlainWindow.OldProc";
+constexpr char ClassName[] = "PlainWindow", NamedProperty[] = "PlainWindow.Named",
+               TipsProperty[] = "PlainWindow.Tips";
 
-LRESULT CALLBACK PassOn(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    const auto oldProc = reinterpret_cast<WNDPROC>(GetPropA(hwnd, OldProcProperty));
+// A procedure that passes every message on to the one it replaced, kept in `Property`; one for
+// each subclass, as a control may have two.
+template <const char *Property> LRESULT CALLBACK PassOn(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    const auto oldProc = reinterpret_cast<WNDPROC>(GetPropA(hwnd, Property));
     if (message == WM_NCDESTROY) {
         SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(oldProc));
-        RemovePropA(hwnd, OldProcProperty);
+        RemovePropA(hwnd, Property);
     }
     return CallWindowProcA(oldProc, hwnd, message, wParam, lParam);
 }
 
-void Subclass(HWND control) {
-    SetPropA(control, OldProcProperty,
-             reinterpret_cast<HANDLE>(SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PassOn))));
+template <const char *Property> void Subclass(HWND control) {
+    SetPropA(control, Property,
+             reinterpret_cast<HANDLE>(
+                 SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PassOn<Property>))));
 }
 
 // A tip window of its own for the entries of the two lists, asked for its text when shown.
@@ -47,7 +51,7 @@ void AddListTips(HWND hwnd, HINSTANCE instance) {
         tool.hwnd = GetDlgItem(hwnd, id);
         tool.lpszText = LPSTR_TEXTCALLBACKA;
         SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
-        Subclass(tool.hwnd);
+        Subclass<TipsProperty>(tool.hwnd);
     }
 }
 
@@ -164,7 +168,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     // The controls the editor names for screen readers.
     for (int id : {int{frmMap::lstMaps0}, frmMap::lstMaps0 + 1, int{frmMap::cmdUp}, int{frmMap::cmdDown}, int{frmMap::cmdAddOne},
                    int{frmMap::cmdRemoveOne}, int{frmMap::cmdAbout}, int{frmMap::lblMapCount0}, frmMap::lblMapCount0 + 1})
-        Subclass(GetDlgItem(hwnd, id));
+        Subclass<NamedProperty>(GetDlgItem(hwnd, id));
     AddListTips(hwnd, instance);
     FirstLoad(hwnd);
     ShowWindow(hwnd, SW_SHOWNORMAL);
