@@ -140,6 +140,8 @@ TEST_F(LongListsTest, AListLongerThanTheFileCanHoldIsRefused) {
             boxes[0].text.rfind("Too many maps in list, MAX is " + std::to_string(c.capacity) + "!\n\n", 0),
             0u)
             << boxes[0].text;
+        EXPECT_TRUE(boxes[0].hasIcon);
+        EXPECT_EQ(boxes[0].buttons, std::vector<std::string>{"OK"});
         EXPECT_EQ(game.ReadIni(), before);
         ListBox_DeleteString(playList(), c.capacity);
         RefreshPlayListCount();
@@ -147,6 +149,10 @@ TEST_F(LongListsTest, AListLongerThanTheFileCanHoldIsRefused) {
         const auto section = ParseIni(game.ReadIni())["botpack.ctfmaplist"];
         EXPECT_NE(std::find(section.begin(), section.end(), Pairs::value_type("Maps[0]", "CTF-0.unr")),
                   section.end());
+        const Names saved = ListItems(playList());
+        Click(optMapType(1));
+        Click(optMapType(0));
+        EXPECT_EQ(ListItems(playList()), saved) << "the list at the capacity is read back whole";
         DestroyWindow(main());
         PumpMessages();
     }

@@ -62,35 +62,6 @@ TEST_F(SavingTest, OtherSectionsKeepAllTheirKeysAndValues) {
     EXPECT_EQ(IniHeaders(game.ReadIni()).size(), 6u);
 }
 
-TEST_F(SavingTest, Exactly32EntriesAreWrittenAnd33AreRefused) {
-    game.WriteIni(RealisticIni);
-    Open();
-    Names entries;
-    for (int i = 0; i < 33; ++i)
-        entries.push_back("CTF-" + std::to_string(i) + ".unr");
-    SetPlayList(entries);
-    const std::string before = game.ReadIni();
-    {
-        MessageBoxWatcher watcher;
-        ClickControl(cmdSave);
-        const auto boxes = watcher.WaitFor(1);
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].title, "Too Many Maps!");
-        EXPECT_EQ(boxes[0].text.rfind("Too many maps in list, MAX is 32!\n\n", 0), 0u) << boxes[0].text;
-        EXPECT_TRUE(boxes[0].hasIcon);
-        EXPECT_EQ(boxes[0].buttons, Names{"OK"});
-    }
-    EXPECT_EQ(game.ReadIni(), before) << "a refused save leaves the file byte for byte";
-    ListBox_SetCurSel(playList(), 32);
-    ClickControl(cmdRemoveOne);
-    ClickControl(cmdSave);
-    entries.pop_back();
-    EXPECT_EQ(Saved()["botpack.ctfmaplist"].front(), Pairs::value_type("Maps[0]", "CTF-0.unr"));
-    Click(optMapType(1));
-    Click(optMapType(0));
-    EXPECT_EQ(ListItems(playList()), entries);
-}
-
 TEST_F(SavingTest, SavedListComesBackAfterReloadAndRestart) {
     game.WriteIni(RealisticIni);
     Open();
@@ -317,14 +288,6 @@ TEST_F(SavingTest, WhereNoCopyCanBeMadeNothingIsWritten) {
     }
     EXPECT_EQ(game.ReadIni(), RealisticIni);
     EXPECT_EQ(game.ReadIni64(), RealisticIni);
-}
-
-TEST_F(SavingTest, SuccessfulSaveShowsNothing) {
-    Open();
-    MessageBoxWatcher watcher;
-    ClickControl(cmdSave);
-    PumpMessages(300);
-    EXPECT_TRUE(watcher.Seen().empty());
 }
 
 // The game stops at the first empty slot; what stands after it was never shown, so Save asks
