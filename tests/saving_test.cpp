@@ -182,6 +182,18 @@ TEST_F(SavingTest, TheCopyIsMadeAtTheFirstSaveOfARunAndKeptByTheNext) {
     EXPECT_EQ(Saved()["botpack.ctfmaplist"][0], Pairs::value_type("Maps[0]", "CTF-B.unr"));
 }
 
+// An empty file is no state worth keeping over a copy that an earlier run made: the copy stays,
+// and the save goes on.
+TEST_F(SavingTest, AnEmptyFileNeverReplacesAnEarlierCopy) {
+    WriteFile(BackupOf(game), RealisticIni);
+    game.WriteIni("");
+    Open();
+    SetPlayList({"CTF-B.unr"});
+    ClickControl(cmdSave);
+    EXPECT_EQ(ReadFile(BackupOf(game)), RealisticIni);
+    EXPECT_EQ(Saved()["botpack.ctfmaplist"][0], Pairs::value_type("Maps[0]", "CTF-B.unr"));
+}
+
 // The new file takes the old one's attributes. A read-only file is one the user keeps from
 // being written, as Windows' own profile writer does. The copy is never read-only or hidden,
 // which would keep a later run from replacing it.
