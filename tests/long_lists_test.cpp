@@ -158,6 +158,38 @@ TEST_F(LongListsTest, AListLongerThanTheFileCanHoldIsRefused) {
     }
 }
 
+// The capacity is the file's at Save, not the one it had at loading: another program, or a
+// patch of the game, may have changed it meanwhile.
+TEST_F(LongListsTest, TheCapacityIsDecidedAgainAtSave) {
+    const struct {
+        const char *name;
+        int slotsLoaded, slotsAtSave;
+        bool saved;
+    } cases[] = {
+        {"32 slots at loading, 4,096 at Save", 32, 4096, true},
+        {"4,096 slots at loading, 32 at Save", 4096, 32, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        game.WriteIni(Others + GameSection("Botpack.CTFMapList", Maps(3), c.slotsLoaded));
+        Open();
+        SetPlayList(Maps(40));
+        const std::string atSave = Others + GameSection("Botpack.CTFMapList", Maps(3), c.slotsAtSave);
+        game.WriteIni(atSave);
+        const auto boxes = Save();
+        if (c.saved) {
+            EXPECT_TRUE(boxes.empty());
+            ExpectSaved(game.ReadIni(), atSave, Maps(40), 4096);
+        } else {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text.rfind("Too many maps in list, MAX is 32!\n\n", 0), 0u) << boxes[0].text;
+            EXPECT_EQ(game.ReadIni(), atSave);
+        }
+        DestroyWindow(main());
+        PumpMessages();
+    }
+}
+
 TEST_F(LongListsTest, TheSixtyFourBitFileHasACapacityOfItsOwn) {
     const std::string ini = Others + GameSection("Botpack.CTFMapList", Maps(3), 4096);
     for (int slots64 : {32, 4096}) {
