@@ -2,7 +2,7 @@
 // The loading every baseline does in plain Win32, without any of the editor's code: the file
 // read whole and every line looked at, the section names (which decide where a play list is),
 // each key Maps[n] of the list's section with its slot and value, the list up to its first
-// empty slot, and the map search.
+// empty slot, the map search, and each entry measured for how far its list scrolls sideways.
 #include <windows.h>
 #include <windowsx.h>
 
@@ -76,6 +76,32 @@ inline PlainList ParsePlainList(const std::string &text) {
     return list;
 }
 
+// Adds entries to a list box, each measured in the list's font: the widest decides how far the
+// list scrolls sideways.
+class PlainFiller {
+  public:
+    explicit PlainFiller(HWND box) : box_(box), dc_(GetDC(box)), oldFont_(SelectObject(dc_, GetWindowFont(box))) {}
+    ~PlainFiller() {
+        SelectObject(dc_, oldFont_);
+        ReleaseDC(box_, dc_);
+        ListBox_SetHorizontalExtent(box_, widest_ + 4);
+    }
+    PlainFiller(const PlainFiller &) = delete;
+    PlainFiller &operator=(const PlainFiller &) = delete;
+    void Add(const char *text) {
+        ListBox_AddString(box_, text);
+        SIZE size{};
+        GetTextExtentPoint32A(dc_, text, static_cast<int>(std::strlen(text)), &size);
+        widest_ = std::max(widest_, size.cx);
+    }
+
+  private:
+    HWND box_;
+    HDC dc_;
+    HGDIOBJ oldFont_;
+    LONG widest_ = 0;
+};
+
 // The play list into one list box and the map files into another, both with redraw off.
 inline void LoadIntoLists(HWND installed, HWND playList, const std::string &folder) {
     const PlainList list = ParsePlainList(ReadWholeFile(folder + "\\system\\UnrealTournament.ini"));
@@ -83,13 +109,17 @@ inline void LoadIntoLists(HWND installed, HWND playList, const std::string &fold
         SetWindowRedraw(box, FALSE);
         ListBox_ResetContent(box);
     }
-    for (const std::string &entry : list.entries)
-        ListBox_AddString(playList, entry.c_str());
+    {
+        PlainFiller entries(playList);
+        for (const std::string &entry : list.entries)
+            entries.Add(entry.c_str());
+    }
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA((folder + "\\maps\\ctf*.unr").c_str(), &found);
     if (search != INVALID_HANDLE_VALUE) {
+        PlainFiller maps(installed);
         do
-            ListBox_AddString(installed, found.cFileName);
+            maps.Add(found.cFileName);
         while (FindNextFileA(search, &found));
         FindClose(search);
     }

@@ -259,12 +259,13 @@ std::vector<PlainSlot> PlainSlots(const std::string &text) {
 
 // A file of the save's own beside `file`, holding `bytes`, with the access list `security`
 // where one is given, read back and flushed; its name.
-std::string PlainPending(const std::string &file, const std::string &bytes, std::vector<char> security = {}) {
+std::string PlainPending(const std::string &file, const std::string &bytes, std::vector<char> security = {},
+                         DWORD fileAttributes = FILE_ATTRIBUTE_NORMAL) {
     static int counter = 0;
     const std::string pending = file + ".baseline-" + std::to_string(++counter);
     SECURITY_ATTRIBUTES attributes{sizeof attributes, security.empty() ? nullptr : security.data(), FALSE};
     HANDLE handle = CreateFileA(pending.c_str(), GENERIC_READ | GENERIC_WRITE, 0, &attributes, CREATE_NEW,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+                                fileAttributes, nullptr);
     DWORD done = 0;
     WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
     FlushFileBuffers(handle);
@@ -287,6 +288,7 @@ void PlainSave(const std::vector<std::string> &files, const std::vector<std::str
     ListProcesses();
     std::vector<std::string> texts;
     std::vector<std::vector<char>> securities;
+    std::vector<DWORD> keptAttributes;
     for (const std::string &file : files) {
         HANDLE handle = CreateFileA(file.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, 0, nullptr);
@@ -297,9 +299,20 @@ void PlainSave(const std::vector<std::string> &files, const std::vector<std::str
         handle =
             CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                         nullptr, OPEN_EXISTING, 0, nullptr);
-        BY_HANDLE_FILE_INFORMATION information;
+        BY_HANDLE_FILE_INFORMATION information{};
         GetFileInformationByHandle(handle, &information);
         CloseHandle(handle);
+        // A read-only file, a folder or a file of several names is not saved into; the new
+        // version keeps the attributes a user sets.
+        if (information.dwFileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY) ||
+            information.nNumberOfLinks > 1) {
+            std::printf("warning: the baseline may not save into %s\n", file.c_str());
+            return;
+        }
+        const DWORD kept = information.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                                           FILE_ATTRIBUTE_ARCHIVE |
+                                                           FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+        keptAttributes.push_back(kept ? kept : FILE_ATTRIBUTE_NORMAL);
         DWORD needed = 0;
         GetFileSecurityA(file.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &needed);
         std::vector<char> security(needed);
@@ -338,7 +351,7 @@ void PlainSave(const std::vector<std::string> &files, const std::vector<std::str
         if (!same || texts[i].compare(slots.empty() ? 0 : slots.back().to, std::string::npos, bytes,
                                       written.empty() ? 0 : written.back().to, std::string::npos) != 0)
             std::printf("warning: the baseline's check failed\n");
-        const std::string pending = PlainPending(files[i], bytes, securities[i]);
+        const std::string pending = PlainPending(files[i], bytes, securities[i], keptAttributes[i]);
         if (ReadAll(files[i], FILE_SHARE_READ | FILE_SHARE_DELETE) != texts[i])
             std::printf("warning: the file changed under the baseline\n");
         MoveFileExA(pending.c_str(), files[i].c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
