@@ -28,8 +28,12 @@ std::string Narrow(BSTR text) {
     return narrow;
 }
 
-Answer Told(IAccessible *accessible) {
+// What the object, found as `found` says, answers for itself.
+Answer Told(IAccessible *accessible, HRESULT found) {
     Answer answer;
+    answer.found = found;
+    if (FAILED(found))
+        return answer;
     VARIANT self;
     VariantInit(&self);
     self.vt = VT_I4;
@@ -57,11 +61,7 @@ Answer Ask(HWND control) {
     IAccessible *accessible = nullptr;
     const HRESULT found = AccessibleObjectFromWindow(control, OBJID_CLIENT, IID_IAccessible,
                                                      reinterpret_cast<void **>(&accessible));
-    if (FAILED(found))
-        return Answer{found};
-    Answer answer = Told(accessible);
-    answer.found = found;
-    return answer;
+    return Told(accessible, found);
 }
 
 // The system's own answer for the control, made in this process without asking the control
@@ -70,11 +70,7 @@ Answer AskSystem(HWND control) {
     IAccessible *accessible = nullptr;
     const HRESULT found = CreateStdAccessibleObject(control, OBJID_CLIENT, IID_IAccessible,
                                                     reinterpret_cast<void **>(&accessible));
-    if (FAILED(found))
-        return Answer{found};
-    Answer answer = Told(accessible);
-    answer.found = found;
-    return answer;
+    return Told(accessible, found);
 }
 
 class AccessibilityTest : public GameTest {
