@@ -14,8 +14,9 @@
 
 // The whole file through one handle; empty where it cannot be read.
 inline std::string ReadWholeFile(const std::string &file) {
-    HANDLE handle = CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE handle =
+        CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return {};
     std::string bytes(GetFileSize(handle, nullptr), '\0');
@@ -80,7 +81,8 @@ inline PlainList ParsePlainList(const std::string &text) {
 // list scrolls sideways.
 class PlainFiller {
   public:
-    explicit PlainFiller(HWND box) : box_(box), dc_(GetDC(box)), oldFont_(SelectObject(dc_, GetWindowFont(box))) {}
+    explicit PlainFiller(HWND box)
+        : box_(box), dc_(GetDC(box)), oldFont_(SelectObject(dc_, GetWindowFont(box))) {}
     ~PlainFiller() {
         SelectObject(dc_, oldFont_);
         ReleaseDC(box_, dc_);

@@ -21,7 +21,8 @@ constexpr char ClassName[] = "PlainWindow", NamedProperty[] = "PlainWindow.Named
 
 // A procedure that passes every message on to the one it replaced, kept in `Property`; one for
 // each subclass, as a control may have two.
-template <const char *Property> LRESULT CALLBACK PassOn(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+template <const char *Property>
+LRESULT CALLBACK PassOn(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     const auto oldProc = reinterpret_cast<WNDPROC>(GetPropA(hwnd, Property));
     if (message == WM_NCDESTROY) {
         SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(oldProc));
@@ -38,9 +39,9 @@ template <const char *Property> void Subclass(HWND control) {
 
 // A tip window of its own for the entries of the two lists, asked for its text when shown.
 void AddListTips(HWND hwnd, HINSTANCE instance) {
-    HWND tip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
-                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd, nullptr, instance,
-                               nullptr);
+    HWND tip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
+                               WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                               CW_USEDEFAULT, CW_USEDEFAULT, hwnd, nullptr, instance, nullptr);
     UINT hoverTime = 400;
     SystemParametersInfoA(SPI_GETMOUSEHOVERTIME, 0, &hoverTime, 0);
     SendMessageA(tip, TTM_SETDELAYTIME, TTDT_INITIAL, MAKELPARAM(hoverTime, 0));
@@ -166,8 +167,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     RegistryText(HKEY_CURRENT_USER, "Software\\Varnock\\Window Position", "Top");
     CreateControls(hwnd, instance, dpiX, dpiY);
     // The controls the editor names for screen readers.
-    for (int id : {int{frmMap::lstMaps0}, frmMap::lstMaps0 + 1, int{frmMap::cmdUp}, int{frmMap::cmdDown}, int{frmMap::cmdAddOne},
-                   int{frmMap::cmdRemoveOne}, int{frmMap::cmdAbout}, int{frmMap::lblMapCount0}, frmMap::lblMapCount0 + 1})
+    for (int id : {int{frmMap::lstMaps0}, frmMap::lstMaps0 + 1, int{frmMap::cmdUp}, int{frmMap::cmdDown},
+                   int{frmMap::cmdAddOne}, int{frmMap::cmdRemoveOne}, int{frmMap::cmdAbout},
+                   int{frmMap::lblMapCount0}, frmMap::lblMapCount0 + 1})
         Subclass<NamedProperty>(GetDlgItem(hwnd, id));
     AddListTips(hwnd, instance);
     FirstLoad(hwnd);

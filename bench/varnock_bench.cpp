@@ -171,7 +171,8 @@ void BenchLoading() {
         // Side by side, so that a slow moment of the machine weighs on all three alike.
         for (int run = 0; run < runs; ++run) {
             ours.push_back(MedianMs(1, [] { frmMap::optMapType_Click(0); }));
-            failures += ListBox_GetCount(frmMap::lstMaps(0)) != count || ListBox_GetCount(frmMap::lstMaps(1)) != 32;
+            failures +=
+                ListBox_GetCount(frmMap::lstMaps(0)) != count || ListBox_GetCount(frmMap::lstMaps(1)) != 32;
             baseline.push_back(MedianMs(1, [&] { LoadIntoLists(installed, playList, folder); }));
             failures += ListBox_GetCount(installed) != count || ListBox_GetCount(playList) != 32;
             bare.push_back(MedianMs(1, [&] { EnumerateIntoList(installed, folder + "\\maps\\ctf*.unr"); }));
@@ -309,9 +310,9 @@ void PlainSave(const std::vector<std::string> &files, const std::vector<std::str
             std::printf("warning: the baseline may not save into %s\n", file.c_str());
             return;
         }
-        const DWORD kept = information.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                                                           FILE_ATTRIBUTE_ARCHIVE |
-                                                           FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+        const DWORD kept =
+            information.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                            FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
         keptAttributes.push_back(kept ? kept : FILE_ATTRIBUTE_NORMAL);
         DWORD needed = 0;
         GetFileSecurityA(file.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &needed);

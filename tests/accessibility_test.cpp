@@ -318,8 +318,8 @@ TEST_F(AccessibleObjectTest, RolesAndStatesAreTheSystemsOwn) {
         int id;
         long role;
     } cases[] = {
-        {optMapType0, Radio}, {optMapType0 + 3, Radio}, {lstMaps0, List},     {lstMaps0 + 1, List},
-        {cmdUp, Push},        {cmdAddOne, Push},        {cmdAbout, Push},     {cmdSave, Push},
+        {optMapType0, Radio}, {optMapType0 + 3, Radio}, {lstMaps0, List},          {lstMaps0 + 1, List},
+        {cmdUp, Push},        {cmdAddOne, Push},        {cmdAbout, Push},          {cmdSave, Push},
         {cmdExit, Push},      {lblMapCount0, Label},    {lblMapCount0 + 1, Label},
     };
     for (const auto &c : cases) {
