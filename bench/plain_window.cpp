@@ -1,7 +1,9 @@
 // The fair start-up baseline: the editor's own window built in plain Win32. The same 21
-// controls at the same places in the same fonts, the same tool tips, the drag list, and the
-// same first load (the game folder and window position from the registry, the section names,
-// the 32 profile reads and the map search), with none of the editor's own code. Only the
+// controls at the same places in the same fonts, the same seven tool tips and a second tip
+// window with one tool for each list, the same controls subclassed (the nine named for screen
+// readers and the two lists, each procedure passing every message on), the drag list, and the
+// same first load (the game folder and window position from the registry, the file read whole
+// and every line parsed, and the map search), with none of the editor's own code. Only the
 // layout and font tables, which are data, are shared.
 #include "PlainLoad.h"
 #include "frmMapLayout.h"
@@ -14,7 +16,45 @@
 
 namespace {
 
-constexpr char ClassName[] = "PlainWindow";
+constexpr char ClassName[] = "PlainWindow", NamedProperty[] = "PlainWindow.Named",
+               TipsProperty[] = "PlainWindow.Tips";
+
+// A procedure that passes every message on to the one it replaced, kept in `Property`; one for
+// each subclass, as a control may have two.
+template <const char *Property>
+LRESULT CALLBACK PassOn(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    const auto oldProc = reinterpret_cast<WNDPROC>(GetPropA(hwnd, Property));
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(oldProc));
+        RemovePropA(hwnd, Property);
+    }
+    return CallWindowProcA(oldProc, hwnd, message, wParam, lParam);
+}
+
+template <const char *Property> void Subclass(HWND control) {
+    SetPropA(control, Property,
+             reinterpret_cast<HANDLE>(
+                 SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PassOn<Property>))));
+}
+
+// A tip window of its own for the entries of the two lists, asked for its text when shown.
+void AddListTips(HWND hwnd, HINSTANCE instance) {
+    HWND tip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
+                               WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                               CW_USEDEFAULT, CW_USEDEFAULT, hwnd, nullptr, instance, nullptr);
+    UINT hoverTime = 400;
+    SystemParametersInfoA(SPI_GETMOUSEHOVERTIME, 0, &hoverTime, 0);
+    SendMessageA(tip, TTM_SETDELAYTIME, TTDT_INITIAL, MAKELPARAM(hoverTime, 0));
+    SendMessageA(tip, TTM_SETMAXTIPWIDTH, 0, 32767);
+    for (int id : {int{frmMap::lstMaps0}, frmMap::lstMaps0 + 1}) {
+        TOOLINFOA tool{};
+        tool.cbSize = TTTOOLINFOA_V2_SIZE;
+        tool.hwnd = GetDlgItem(hwnd, id);
+        tool.lpszText = LPSTR_TEXTCALLBACKA;
+        SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+        Subclass<TipsProperty>(tool.hwnd);
+    }
+}
 
 LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_DESTROY)
@@ -126,6 +166,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     RegistryText(HKEY_CURRENT_USER, "Software\\Varnock\\Window Position", "Left");
     RegistryText(HKEY_CURRENT_USER, "Software\\Varnock\\Window Position", "Top");
     CreateControls(hwnd, instance, dpiX, dpiY);
+    // The controls the editor names for screen readers.
+    for (int id : {int{frmMap::lstMaps0}, frmMap::lstMaps0 + 1, int{frmMap::cmdUp}, int{frmMap::cmdDown},
+                   int{frmMap::cmdAddOne}, int{frmMap::cmdRemoveOne}, int{frmMap::cmdAbout},
+                   int{frmMap::lblMapCount0}, frmMap::lblMapCount0 + 1})
+        Subclass<NamedProperty>(GetDlgItem(hwnd, id));
+    AddListTips(hwnd, instance);
     FirstLoad(hwnd);
     ShowWindow(hwnd, SW_SHOWNORMAL);
     UpdateWindow(hwnd);

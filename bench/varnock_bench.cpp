@@ -59,14 +59,23 @@ std::string Format(double value, const char *unit) {
 
 // `bare`: the old baseline that skips required work, shown for comparison (0: none).
 // `items`: what a per-item time is given for (0: none).
+// `sameWork`: whether both sides do the same work; where not, the row shows no ratio.
 void AddRow(const std::string &what, double ours, double baseline, const char *unit, const std::string &goal,
-            double bare = 0, int items = 0) {
-    char ratio[32], perMap[32] = "";
-    std::snprintf(ratio, sizeof ratio, "%.2f x", ours / baseline);
+            double bare = 0, int items = 0, bool sameWork = true) {
+    char ratio[32] = "", perMap[32] = "";
+    if (sameWork)
+        std::snprintf(ratio, sizeof ratio, "%.2f x", ours / baseline);
     if (items)
         std::snprintf(perMap, sizeof perMap, "%.1f us", ours * 1000.0 / items);
     Rows.push_back({what, Format(ours, unit), Format(baseline, unit), ratio, goal,
                     bare ? Format(bare, unit) : "", perMap});
+}
+
+// Runs whose result, ours or the baseline's, was not the required one; reported with its row.
+void Check(const std::string &what, int failures, int runs) {
+    if (failures)
+        std::printf("warning: %s: %d of %d runs without the required result; its row is not what it says\n",
+                    what.c_str(), failures, runs);
 }
 
 std::string Games() {
@@ -75,12 +84,18 @@ std::string Games() {
 }
 
 // Start-up until the main window is shown and the program waits for input; then closed.
-double StartUpMs(const std::string &path, const char *caption, SIZE_T *peakWorkingSet = nullptr) {
+// `loaded`: whether the window then shows its first load: `installed` maps and 32 entries in
+// the lists of the editor's ids (null: not checked).
+double StartUpMs(const std::string &path, const char *caption, SIZE_T *peakWorkingSet = nullptr,
+                 bool *loaded = nullptr, int installed = 0) {
     const double start = Now();
     ProgramProcess program(path);
     HWND window = program.FindWindowByCaption(caption, 30000);
     WaitForInputIdle(program.handle(), 30000);
     const double elapsed = Now() - start;
+    if (loaded)
+        *loaded = window && ListBox_GetCount(GetDlgItem(window, frmMap::lstMaps0)) == installed &&
+                  ListBox_GetCount(GetDlgItem(window, frmMap::lstMaps0 + 1)) == 32;
     if (peakWorkingSet) {
         PROCESS_MEMORY_COUNTERS counters{};
         counters.cb = sizeof counters;
@@ -96,11 +111,15 @@ void BenchStartUp() {
     const std::string demo = Games() + "\\maps-100";
     SetRegString(HKEY_LOCAL_MACHINE, GameKey, "Folder", demo, GameView);
     std::vector<double> ours, plain, baseline;
+    int failures = 0;
     for (int i = 0; i < 11; ++i) {
-        ours.push_back(StartUpMs(ProgramPath(), frmMap::Caption));
-        plain.push_back(StartUpMs(NativePath(PLAIN_WINDOW_EXE), "Plain Window"));
+        bool oursLoaded = false, plainLoaded = false;
+        ours.push_back(StartUpMs(ProgramPath(), frmMap::Caption, nullptr, &oursLoaded, 100));
+        plain.push_back(StartUpMs(NativePath(PLAIN_WINDOW_EXE), "Plain Window", nullptr, &plainLoaded, 100));
         baseline.push_back(StartUpMs(NativePath(BASELINE_WINDOW_EXE), "Baseline Window"));
+        failures += !oursLoaded + !plainLoaded;
     }
+    Check("start-up", failures, 11);
     // Against the same window and first load in plain Win32: the overhead that is ours. The
     // earlier baseline, one drag list and one tool tip, stays beside it.
     AddRow("start-up until shown and idle", Median(ours), Median(plain), "ms", "within 1.1 x",
@@ -110,10 +129,13 @@ void BenchStartUp() {
 void BenchMemory() {
     SetRegString(HKEY_LOCAL_MACHINE, GameKey, "Folder", Games() + "\\maps-10000", GameView);
     SIZE_T ours = 0, baseline = 0;
-    StartUpMs(ProgramPath(), frmMap::Caption, &ours);
+    bool loaded = false;
+    StartUpMs(ProgramPath(), frmMap::Caption, &ours, &loaded, 10000);
     StartUpMs(NativePath(MINIMAL_WINDOW_EXE), "Minimal Window", &baseline);
+    Check("peak working set", !loaded, 1);
+    // An empty window does not do the editor's work: no ratio.
     AddRow("peak working set, 10,000 maps loaded", ours / 1048576.0, baseline / 1048576.0, "MB",
-           "under 10 MB");
+           "under 10 MB", 0, 0, false);
 }
 
 // The old, bare baseline: it only enumerates the files into a list box.
@@ -145,15 +167,17 @@ void BenchLoading() {
             return;
         const int runs = count >= 10000 ? 9 : 31;
         std::vector<double> ours, baseline, bare;
+        int failures = 0;
         // Side by side, so that a slow moment of the machine weighs on all three alike.
         for (int run = 0; run < runs; ++run) {
             ours.push_back(MedianMs(1, [] { frmMap::optMapType_Click(0); }));
+            failures +=
+                ListBox_GetCount(frmMap::lstMaps(0)) != count || ListBox_GetCount(frmMap::lstMaps(1)) != 32;
             baseline.push_back(MedianMs(1, [&] { LoadIntoLists(installed, playList, folder); }));
+            failures += ListBox_GetCount(installed) != count || ListBox_GetCount(playList) != 32;
             bare.push_back(MedianMs(1, [&] { EnumerateIntoList(installed, folder + "\\maps\\ctf*.unr"); }));
         }
-        if (ListBox_GetCount(frmMap::lstMaps(0)) != count || ListBox_GetCount(frmMap::lstMaps(1)) != 32)
-            std::printf("warning: %d maps expected, %d loaded\n", count,
-                        ListBox_GetCount(frmMap::lstMaps(0)));
+        Check("loading " + std::to_string(count) + " maps", failures, runs);
         DestroyWindow(frmMap::hWnd());
         AddRow("loading a map type, " + std::to_string(count) + " maps", Median(ours), Median(baseline), "ms",
                "within 1.3 x", Median(bare), count);
@@ -236,12 +260,13 @@ std::vector<PlainSlot> PlainSlots(const std::string &text) {
 
 // A file of the save's own beside `file`, holding `bytes`, with the access list `security`
 // where one is given, read back and flushed; its name.
-std::string PlainPending(const std::string &file, const std::string &bytes, std::vector<char> security = {}) {
+std::string PlainPending(const std::string &file, const std::string &bytes, std::vector<char> security = {},
+                         DWORD fileAttributes = FILE_ATTRIBUTE_NORMAL) {
     static int counter = 0;
     const std::string pending = file + ".baseline-" + std::to_string(++counter);
     SECURITY_ATTRIBUTES attributes{sizeof attributes, security.empty() ? nullptr : security.data(), FALSE};
     HANDLE handle = CreateFileA(pending.c_str(), GENERIC_READ | GENERIC_WRITE, 0, &attributes, CREATE_NEW,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+                                fileAttributes, nullptr);
     DWORD done = 0;
     WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
     FlushFileBuffers(handle);
@@ -264,6 +289,7 @@ void PlainSave(const std::vector<std::string> &files, const std::vector<std::str
     ListProcesses();
     std::vector<std::string> texts;
     std::vector<std::vector<char>> securities;
+    std::vector<DWORD> keptAttributes;
     for (const std::string &file : files) {
         HANDLE handle = CreateFileA(file.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, 0, nullptr);
@@ -274,9 +300,20 @@ void PlainSave(const std::vector<std::string> &files, const std::vector<std::str
         handle =
             CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                         nullptr, OPEN_EXISTING, 0, nullptr);
-        BY_HANDLE_FILE_INFORMATION information;
+        BY_HANDLE_FILE_INFORMATION information{};
         GetFileInformationByHandle(handle, &information);
         CloseHandle(handle);
+        // A read-only file, a folder or a file of several names is not saved into; the new
+        // version keeps the attributes a user sets.
+        if (information.dwFileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY) ||
+            information.nNumberOfLinks > 1) {
+            std::printf("warning: the baseline may not save into %s\n", file.c_str());
+            return;
+        }
+        const DWORD kept =
+            information.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                            FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+        keptAttributes.push_back(kept ? kept : FILE_ATTRIBUTE_NORMAL);
         DWORD needed = 0;
         GetFileSecurityA(file.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &needed);
         std::vector<char> security(needed);
@@ -315,7 +352,7 @@ void PlainSave(const std::vector<std::string> &files, const std::vector<std::str
         if (!same || texts[i].compare(slots.empty() ? 0 : slots.back().to, std::string::npos, bytes,
                                       written.empty() ? 0 : written.back().to, std::string::npos) != 0)
             std::printf("warning: the baseline's check failed\n");
-        const std::string pending = PlainPending(files[i], bytes, securities[i]);
+        const std::string pending = PlainPending(files[i], bytes, securities[i], keptAttributes[i]);
         if (ReadAll(files[i], FILE_SHARE_READ | FILE_SHARE_DELETE) != texts[i])
             std::printf("warning: the file changed under the baseline\n");
         MoveFileExA(pending.c_str(), files[i].c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
@@ -450,12 +487,20 @@ void BenchLongLists() {
     if (!frmMap::Create())
         return;
     std::vector<double> ours, baseline;
+    // The list as the file holds it, Maps[0] to Maps[999].
+    const auto holdsLongList = [](HWND list) {
+        char last[64] = "";
+        return ListBox_GetCount(list) == 1000 && ListBox_GetTextLen(list, 999) < 64 &&
+               ListBox_GetText(list, 999, last) > 0 && std::strcmp(last, "CTF-A999.unr") == 0;
+    };
+    int loadFailures = 0;
     for (int run = 0; run < 21; ++run) {
         ours.push_back(MedianMs(1, [] { frmMap::optMapType_Click(0); }));
+        loadFailures += !holdsLongList(frmMap::lstMaps(1));
         baseline.push_back(MedianMs(1, [&] { LoadIntoLists(installed, playList, folder); }));
+        loadFailures += !holdsLongList(playList);
     }
-    if (ListBox_GetCount(frmMap::lstMaps(1)) != 1000 || ListBox_GetCount(playList) != 1000)
-        std::printf("warning: 1000 entries expected, %d loaded\n", ListBox_GetCount(frmMap::lstMaps(1)));
+    Check("loading 1,000 entries in 4,096 slots", loadFailures, 21);
     AddRow("loading a map type, 1,000 entries in 4,096 slots", Median(ours), Median(baseline), "ms",
            "within 1.3 x");
 
@@ -481,8 +526,9 @@ void BenchLongLists() {
     }
     AddRow("saving 1,000 entries into 4,096 slots, four such sections", Median(ours), Median(baseline), "ms",
            "within 1.2 x");
+    // One write does not do a save's work: no ratio.
     AddRow("the same save against one plain write of the file", Median(ours), Median(rewrite), "ms",
-           "within 3 x");
+           "within 3 x", 0, 0, false);
 
     // The first of 3,000 entries removed and the list saved, as a user does it, against the same
     // removal from a plain list box, the entries read back from it and the plain save.
@@ -601,8 +647,10 @@ void BenchDetailsMemory() {
     program.WaitForExit(30000);
     if (described != 1000)
         std::printf("Only %ld of 1,000 maps were described; the row below is not what it says.\n", described);
+    // The same start without the details does not do their work: no ratio.
     AddRow("peak working set after the details of 1,000 maps were shown",
-           counters.PeakWorkingSetSize / 1048576.0, before / 1048576.0, "MB", "thumbnails only kept");
+           counters.PeakWorkingSetSize / 1048576.0, before / 1048576.0, "MB", "thumbnails only kept", 0, 0,
+           false);
 }
 
 int main() {

@@ -14,7 +14,7 @@ using namespace frmMap;
 struct Answer {
     HRESULT found = E_FAIL;
     std::string name, description;
-    long role = 0;
+    long role = 0, state = 0;
 };
 
 std::string Narrow(BSTR text) {
@@ -28,13 +28,11 @@ std::string Narrow(BSTR text) {
     return narrow;
 }
 
-// What an assistive tool in another process is told about a control.
-Answer Ask(HWND control) {
+// What the object, found as `found` says, answers for itself.
+Answer Told(IAccessible *accessible, HRESULT found) {
     Answer answer;
-    IAccessible *accessible = nullptr;
-    answer.found = AccessibleObjectFromWindow(control, OBJID_CLIENT, IID_IAccessible,
-                                              reinterpret_cast<void **>(&accessible));
-    if (FAILED(answer.found))
+    answer.found = found;
+    if (FAILED(found))
         return answer;
     VARIANT self;
     VariantInit(&self);
@@ -50,19 +48,29 @@ Answer Ask(HWND control) {
     VariantInit(&role);
     if (SUCCEEDED(accessible->get_accRole(self, &role)) && role.vt == VT_I4)
         answer.role = role.lVal;
+    VARIANT state;
+    VariantInit(&state);
+    if (SUCCEEDED(accessible->get_accState(self, &state)) && state.vt == VT_I4)
+        answer.state = state.lVal;
     accessible->Release();
     return answer;
 }
 
-// The role the system itself gives a plain control of this class and style. Windows' standard
-// objects answer push button, radio button, list and static text; Wine 8 answers client for
-// every control, so the roles are checked to be the system's own rather than against fixed values.
-long SystemRole(const char *className, DWORD style) {
-    HWND plain = CreateWindowExA(0, className, "", WS_POPUP | style, 0, 0, 10, 10, nullptr, nullptr,
-                                 GetModuleHandleA(nullptr), nullptr);
-    const long role = Ask(plain).role;
-    DestroyWindow(plain);
-    return role;
+// What an assistive tool in another process is told about a control.
+Answer Ask(HWND control) {
+    IAccessible *accessible = nullptr;
+    const HRESULT found = AccessibleObjectFromWindow(control, OBJID_CLIENT, IID_IAccessible,
+                                                     reinterpret_cast<void **>(&accessible));
+    return Told(accessible, found);
+}
+
+// The system's own answer for the control, made in this process without asking the control
+// (no WM_GETOBJECT), so none of the program's code takes part in it.
+Answer AskSystem(HWND control) {
+    IAccessible *accessible = nullptr;
+    const HRESULT found = CreateStdAccessibleObject(control, OBJID_CLIENT, IID_IAccessible,
+                                                    reinterpret_cast<void **>(&accessible));
+    return Told(accessible, found);
 }
 
 class AccessibilityTest : public GameTest {
@@ -94,38 +102,52 @@ class AccessibilityTest : public GameTest {
     HWND window = nullptr;
 };
 
+// The roles Windows documents for its standard objects of these controls.
+constexpr long Radio = ROLE_SYSTEM_RADIOBUTTON, Push = ROLE_SYSTEM_PUSHBUTTON, List = ROLE_SYSTEM_LIST,
+               Label = ROLE_SYSTEM_STATICTEXT;
+
+// Whether the system gives its controls the documented roles; Wine 8 gives client to every one.
+bool SystemGivesDocumentedRoles(HWND pushButton) {
+    return AskSystem(pushButton).role == Push;
+}
+
+// Names and descriptions as a tool in another process is told them. The roles are checked here
+// only where the system gives the documented ones: under Wine 8 the role and state a tool in
+// another process is told do not come from the program's object at all (one the object makes up
+// does not reach the tool), so the roles are checked in-process below.
 TEST_F(AccessibilityTest, EveryControlHasANameARoleAndWhereNeededADescription) {
-    const long radio = SystemRole(WC_BUTTONA, BS_AUTORADIOBUTTON),
-               push = SystemRole(WC_BUTTONA, BS_PUSHBUTTON), list = SystemRole(WC_LISTBOXA, LBS_NOTIFY),
-               text = SystemRole(WC_STATICA, SS_LEFT);
+    const bool documentedRoles = SystemGivesDocumentedRoles(Control(cmdSave));
+    if (!documentedRoles)
+        RecordProperty("roles", "not checked across processes: the system gives client to every control");
     const struct {
         int id;
         const char *name;
         long role;
         const char *description; // nullptr: not checked
     } cases[] = {
-        {optMapType0 + 0, "Capture The Flag", radio, nullptr},
-        {optMapType0 + 3, "Assault", radio, nullptr},
-        {lstMaps0 + 0, "Installed maps", list, "Maps available in your MAPS folder."},
-        {lstMaps0 + 1, "Play list", list,
+        {optMapType0 + 0, "Capture The Flag", Radio, nullptr},
+        {optMapType0 + 3, "Assault", Radio, nullptr},
+        {lstMaps0 + 0, "Installed maps", List, "Maps available in your MAPS folder."},
+        {lstMaps0 + 1, "Play list", List,
          "Maps configured to run, please remember to save after making changes."},
-        {cmdUp, "Move map up", push, "Move map up one"},
-        {cmdDown, "Move map down", push, "move map down one"},
-        {cmdAddOne, "Add map to play list", push, "Add map to play list"},
-        {cmdRemoveOne, "Remove map from play list", push, "Remove map from play list"},
-        {cmdAbout, "About", push, "Shows the version of this editor and who made it."},
-        {cmdSave, "Save", push, nullptr},
-        {cmdClear, "Clear", push, nullptr},
-        {cmdExit, "Exit", push, nullptr},
-        {lblMapCount0 + 0, "Current # of Maps: 3", text, nullptr},
-        {lblMapCount0 + 1, "Current # of Maps: 2", text, nullptr},
+        {cmdUp, "Move map up", Push, "Move map up one"},
+        {cmdDown, "Move map down", Push, "move map down one"},
+        {cmdAddOne, "Add map to play list", Push, "Add map to play list"},
+        {cmdRemoveOne, "Remove map from play list", Push, "Remove map from play list"},
+        {cmdAbout, "About", Push, "Shows the version of this editor and who made it."},
+        {cmdSave, "Save", Push, nullptr},
+        {cmdClear, "Clear", Push, nullptr},
+        {cmdExit, "Exit", Push, nullptr},
+        {lblMapCount0 + 0, "Current # of Maps: 3", Label, nullptr},
+        {lblMapCount0 + 1, "Current # of Maps: 2", Label, nullptr},
     };
-    EXPECT_NE(push, 0);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const Answer answer = Ask(Control(c.id));
         EXPECT_EQ(answer.name, c.name);
-        EXPECT_EQ(answer.role, c.role);
+        if (documentedRoles) {
+            EXPECT_EQ(answer.role, c.role);
+        }
         if (c.description) {
             EXPECT_EQ(answer.description, c.description);
         }
@@ -275,6 +297,43 @@ TEST_F(AccessibleObjectTest, AnObjectOfADestroyedControlIsDisconnected) {
     EXPECT_EQ(object->Invoke(DISPID_ACC_NAME, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET,
                              &parameters, &result, nullptr, nullptr),
               RPC_E_DISCONNECTED);
+}
+
+// The program's object of each control answers the role and the state of the system's own
+// object of that control, made without asking the control. Where the system gives the roles
+// Windows documents, those are checked too; Wine 8 gives client to every control, so there a
+// role the program's object made up is caught only when it is not client. The states differ from
+// control to control: only the button focused at start says it has the focus. (Under Wine 8 a
+// state the program's object makes up does not reach the caller; a state taken from another
+// object than the control's own does.)
+TEST_F(AccessibleObjectTest, RolesAndStatesAreTheSystemsOwn) {
+    const bool documentedRoles = SystemGivesDocumentedRoles(control(cmdSave));
+    if (!documentedRoles) {
+        EXPECT_EQ(AskSystem(control(cmdSave)).role, ROLE_SYSTEM_CLIENT);
+        RecordProperty("roles", "the system gives client to every control: compared with its object only");
+    }
+    ASSERT_EQ(GetFocus(), control(optMapType0));
+    SetForegroundWindow(main());
+    const struct {
+        int id;
+        long role;
+    } cases[] = {
+        {optMapType0, Radio}, {optMapType0 + 3, Radio}, {lstMaps0, List},          {lstMaps0 + 1, List},
+        {cmdUp, Push},        {cmdAddOne, Push},        {cmdAbout, Push},          {cmdSave, Push},
+        {cmdExit, Push},      {lblMapCount0, Label},    {lblMapCount0 + 1, Label},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        const Answer ours = Ask(control(c.id)), system = AskSystem(control(c.id));
+        ASSERT_HRESULT_SUCCEEDED(system.found);
+        EXPECT_EQ(ours.role, system.role);
+        if (documentedRoles) {
+            EXPECT_EQ(ours.role, c.role);
+        }
+        EXPECT_EQ(ours.state, system.state);
+        EXPECT_EQ((ours.state & STATE_SYSTEM_FOCUSED) != 0, c.id == optMapType0);
+        EXPECT_EQ(ours.state & (STATE_SYSTEM_UNAVAILABLE | STATE_SYSTEM_INVISIBLE), 0);
+    }
 }
 
 // A count over the limit says so to a screen reader as well as in its colour.

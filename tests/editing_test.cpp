@@ -139,7 +139,9 @@ constexpr COLORREF DarkRed = RGB(160, 0, 0);
 
 } // namespace
 
+// A save that succeeds is reported in the guidance line only, never in a message box.
 TEST_F(EditingTest, SaveSaysWhatItSavedWhereUntilTheNextEdit) {
+    const MessageBoxWatcher watcher;
     SetFocus(playList());
     const std::string before = TimeNow();
     ClickControl(cmdSave);
@@ -159,6 +161,7 @@ TEST_F(EditingTest, SaveSaysWhatItSavedWhereUntilTheNextEdit) {
     SetPlayList({"CTF-A.unr"});
     ClickControl(cmdSave);
     EXPECT_EQ(WindowText(control(lblInfo)).rfind("Saved 1 map to ", 0), 0u);
+    EXPECT_TRUE(watcher.Seen().empty());
 }
 
 // Over the limit the count turns dark red at once, the guidance says how many to remove, and

@@ -2,6 +2,7 @@
 #include "MessageBoxWatcher.h"
 
 #include <algorithm>
+#include <clocale>
 
 namespace {
 
@@ -43,6 +44,34 @@ void ExpectOthersUntouched(IniSections saved, IniSections before, const std::str
     saved.erase(section);
     before.erase(section);
     EXPECT_EQ(saved, before);
+}
+
+// The thread's and the C library's locale Turkish while it lives: its rules take "I" and "i" for
+// two letters, so a comparison that follows the locale would not find "maplist" in "MAPLIST".
+class TurkishRules {
+  public:
+    TurkishRules() {
+        SetThreadLocale(MAKELCID(MAKELANGID(LANG_TURKISH, SUBLANG_TURKISH_TURKEY), SORT_DEFAULT));
+        setlocale(LC_ALL, "Turkish_Turkey.1254");
+    }
+    ~TurkishRules() {
+        SetThreadLocale(before_);
+        setlocale(LC_ALL, "C");
+    }
+    TurkishRules(const TurkishRules &) = delete;
+    TurkishRules &operator=(const TurkishRules &) = delete;
+
+  private:
+    const LCID before_ = GetThreadLocale();
+};
+
+// "I" in lower case by the thread's locale's own rules: "ı" under Turkish ones. (Wine 8's
+// CompareString still takes "I" and "i" for one letter under Turkish rules; its case mapping
+// follows them.)
+wchar_t LocaleLowerCaseI() {
+    wchar_t lower = 0;
+    LCMapStringW(GetThreadLocale(), LCMAP_LOWERCASE | LCMAP_LINGUISTIC_CASING, L"I", 1, &lower, 1);
+    return lower;
 }
 
 class GameSectionsTest : public MainWindowTest {};
@@ -112,8 +141,8 @@ TEST_F(GameSectionsTest, LoadAndSaveUseTheSectionTheGameReads) {
          "\r\n[Botpack.TDMmaplist]\r\nMaps[0]=DM-Codex.unr\r\nMapNum=4\r\n",
          "botpack.tdmmaplist",
          {"[URL]", "[Engine.GameEngine]", "[Botpack.TDMVarnock]", "[Botpack.TDMmaplist]"}},
-        // Matched letter for letter, as the game matches it: under Turkish rules a locale's
-        // comparison would take "I" for another letter than "i".
+        // Matched letter for letter, as the game matches it; every case runs under Turkish
+        // rules, where the locale's case mapping takes "I" for another letter than "i".
         {"an upper-case header",
          2,
          std::string(Surroundings) + "[Botpack.DOMVarnock]\r\nMaps[0]=DOM-Old.unr\r\n\r\n"
@@ -130,6 +159,9 @@ TEST_F(GameSectionsTest, LoadAndSaveUseTheSectionTheGameReads) {
          "botpack.ctfmaplist",
          {"[URL]", "[Engine.GameEngine]", "[Botpack.CTFMapList]"}},
     };
+    ASSERT_EQ(LocaleLowerCaseI(), L'i');
+    const TurkishRules turkish;
+    ASSERT_EQ(LocaleLowerCaseI(), L'\x131') << "Turkish rules are in effect";
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         game.WriteIni(c.ini);

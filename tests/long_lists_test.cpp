@@ -140,6 +140,8 @@ TEST_F(LongListsTest, AListLongerThanTheFileCanHoldIsRefused) {
             boxes[0].text.rfind("Too many maps in list, MAX is " + std::to_string(c.capacity) + "!\n\n", 0),
             0u)
             << boxes[0].text;
+        EXPECT_TRUE(boxes[0].hasIcon);
+        EXPECT_EQ(boxes[0].buttons, std::vector<std::string>{"OK"});
         EXPECT_EQ(game.ReadIni(), before);
         ListBox_DeleteString(playList(), c.capacity);
         RefreshPlayListCount();
@@ -147,6 +149,42 @@ TEST_F(LongListsTest, AListLongerThanTheFileCanHoldIsRefused) {
         const auto section = ParseIni(game.ReadIni())["botpack.ctfmaplist"];
         EXPECT_NE(std::find(section.begin(), section.end(), Pairs::value_type("Maps[0]", "CTF-0.unr")),
                   section.end());
+        const Names saved = ListItems(playList());
+        Click(optMapType(1));
+        Click(optMapType(0));
+        EXPECT_EQ(ListItems(playList()), saved) << "the list at the capacity is read back whole";
+        DestroyWindow(main());
+        PumpMessages();
+    }
+}
+
+// The capacity is the file's at Save, not the one it had at loading: another program, or a
+// patch of the game, may have changed it meanwhile.
+TEST_F(LongListsTest, TheCapacityIsDecidedAgainAtSave) {
+    const struct {
+        const char *name;
+        int slotsLoaded, slotsAtSave;
+        bool saved;
+    } cases[] = {
+        {"32 slots at loading, 4,096 at Save", 32, 4096, true},
+        {"4,096 slots at loading, 32 at Save", 4096, 32, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        game.WriteIni(Others + GameSection("Botpack.CTFMapList", Maps(3), c.slotsLoaded));
+        Open();
+        SetPlayList(Maps(40));
+        const std::string atSave = Others + GameSection("Botpack.CTFMapList", Maps(3), c.slotsAtSave);
+        game.WriteIni(atSave);
+        const auto boxes = Save();
+        if (c.saved) {
+            EXPECT_TRUE(boxes.empty());
+            ExpectSaved(game.ReadIni(), atSave, Maps(40), 4096);
+        } else {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text.rfind("Too many maps in list, MAX is 32!\n\n", 0), 0u) << boxes[0].text;
+            EXPECT_EQ(game.ReadIni(), atSave);
+        }
         DestroyWindow(main());
         PumpMessages();
     }

@@ -4,6 +4,7 @@
 #include "mdlSubclass.h"
 
 #include <commctrl.h>
+#include <oleacc.h>
 #include <algorithm>
 #include <windowsx.h>
 
@@ -355,20 +356,26 @@ TEST_F(MainWindowTest, ToolTipsAreRegisteredInRecordsVersion5Accepts) {
         EXPECT_LE(registration.cbSize, static_cast<UINT>(TTTOOLINFOA_V2_SIZE));
         EXPECT_NE(registration.result, FALSE);
     }
-    HWND toolTips = FindToolTips(main());
-    const struct {
-        int id;
-        const char *text;
-    } expected[] = {{cmdSave, "Save to ini file"},
-                    {cmdAddOne, "Add map to play list"},
-                    {cmdRemoveOne, "Remove map from play list"},
-                    {cmdClear, "Clear list"},
-                    {cmdExit, "Exit"},
-                    {cmdUp, "Move map up one"},
-                    {cmdDown, "move map down one"},
-                    {cmdAbout, ""}};
-    for (const auto &tool : expected)
-        EXPECT_EQ(ToolTipOf(toolTips, main(), control(tool.id)), tool.text) << tool.id;
+    // Their texts are checked with each control's place and font, in the table above.
+}
+
+// Active Accessibility, and COM with it, is loaded when an assistive tool first asks for a
+// control's object, not at start: this test program itself never loads it.
+TEST_F(MainWindowTest, ActiveAccessibilityIsLoadedAtTheFirstRequestOnly) {
+    Open();
+    Click(optMapType(1));
+    EXPECT_EQ(GetModuleHandleA("oleacc.dll"), nullptr);
+    const LRESULT object = SendMessageA(playList(), WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT));
+    HMODULE oleacc = GetModuleHandleA("oleacc.dll");
+    ASSERT_NE(oleacc, nullptr) << "the request loads it";
+    EXPECT_GT(object, 0);
+    // The object claimed and let go, as the tool would.
+    const auto objectFromLresult = reinterpret_cast<decltype(&ObjectFromLresult)>(
+        reinterpret_cast<void (*)()>(GetProcAddress(oleacc, "ObjectFromLresult")));
+    IUnknown *unknown = nullptr;
+    if (object > 0 && objectFromLresult &&
+        SUCCEEDED(objectFromLresult(object, __uuidof(IUnknown), 0, reinterpret_cast<void **>(&unknown))))
+        unknown->Release();
 }
 
 // Colours as they land on the screen, read through each control's own surface.

@@ -63,6 +63,35 @@ class MapTipsTest : public MainWindowTest {
     }
 };
 
+struct DelaySearch {
+    HWND owner;
+    std::vector<LRESULT> delays;
+};
+
+BOOL CALLBACK GatherTipDelays(HWND window, LPARAM param) {
+    auto &search = *reinterpret_cast<DelaySearch *>(param);
+    char name[64] = "";
+    GetClassNameA(window, name, sizeof name);
+    if (GetWindow(window, GW_OWNER) == search.owner && lstrcmpiA(name, TOOLTIPS_CLASSA) == 0)
+        search.delays.push_back(SendMessageA(window, TTM_GETDELAYTIME, TTDT_INITIAL, 0));
+    return TRUE;
+}
+
+// The map tip waits the system's hover time, whatever the user set it to; the buttons' tips
+// keep their own delay.
+TEST_F(MapTipsTest, TheTipWaitsTheSystemsHoverTime) {
+    UINT before = 400;
+    SystemParametersInfoA(SPI_GETMOUSEHOVERTIME, 0, &before, 0);
+    constexpr UINT Hover = 1234;
+    ASSERT_TRUE(SystemParametersInfoA(SPI_SETMOUSEHOVERTIME, Hover, nullptr, 0));
+    Open();
+    SystemParametersInfoA(SPI_SETMOUSEHOVERTIME, before, nullptr, 0);
+    DelaySearch search{main(), {}};
+    EnumThreadWindows(GetCurrentThreadId(), GatherTipDelays, reinterpret_cast<LPARAM>(&search));
+    ASSERT_EQ(search.delays.size(), 2u);
+    EXPECT_EQ(std::count(search.delays.begin(), search.delays.end(), LRESULT{Hover}), 1);
+}
+
 TEST_F(MapTipsTest, EveryEntryOfBothListsTellsOfItsMap) {
     MapRecipe alpha;
     alpha.title = "Alpha Base";

@@ -63,35 +63,6 @@ TEST_F(SavingTest, OtherSectionsKeepAllTheirKeysAndValues) {
     EXPECT_EQ(IniHeaders(game.ReadIni()).size(), 6u);
 }
 
-TEST_F(SavingTest, Exactly32EntriesAreWrittenAnd33AreRefused) {
-    game.WriteIni(RealisticIni);
-    Open();
-    Names entries;
-    for (int i = 0; i < 33; ++i)
-        entries.push_back("CTF-" + std::to_string(i) + ".unr");
-    SetPlayList(entries);
-    const std::string before = game.ReadIni();
-    {
-        MessageBoxWatcher watcher;
-        ClickControl(cmdSave);
-        const auto boxes = watcher.WaitFor(1);
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].title, "Too Many Maps!");
-        EXPECT_EQ(boxes[0].text.rfind("Too many maps in list, MAX is 32!\n\n", 0), 0u) << boxes[0].text;
-        EXPECT_TRUE(boxes[0].hasIcon);
-        EXPECT_EQ(boxes[0].buttons, Names{"OK"});
-    }
-    EXPECT_EQ(game.ReadIni(), before) << "a refused save leaves the file byte for byte";
-    ListBox_SetCurSel(playList(), 32);
-    ClickControl(cmdRemoveOne);
-    ClickControl(cmdSave);
-    entries.pop_back();
-    EXPECT_EQ(Saved()["botpack.ctfmaplist"].front(), Pairs::value_type("Maps[0]", "CTF-0.unr"));
-    Click(optMapType(1));
-    Click(optMapType(0));
-    EXPECT_EQ(ListItems(playList()), entries);
-}
-
 TEST_F(SavingTest, SavedListComesBackAfterReloadAndRestart) {
     game.WriteIni(RealisticIni);
     Open();
@@ -234,6 +205,18 @@ TEST_F(SavingTest, TheCopyIsMadeAtTheFirstSaveOfARunAndKeptByTheNext) {
     EXPECT_EQ(Saved()["botpack.ctfmaplist"][0], Pairs::value_type("Maps[0]", "CTF-B.unr"));
 }
 
+// An empty file is no state worth keeping over a copy that an earlier run made: the copy stays,
+// and the save goes on.
+TEST_F(SavingTest, AnEmptyFileNeverReplacesAnEarlierCopy) {
+    WriteFile(BackupOf(game), RealisticIni);
+    game.WriteIni("");
+    Open();
+    SetPlayList({"CTF-B.unr"});
+    ClickControl(cmdSave);
+    EXPECT_EQ(ReadFile(BackupOf(game)), RealisticIni);
+    EXPECT_EQ(Saved()["botpack.ctfmaplist"][0], Pairs::value_type("Maps[0]", "CTF-B.unr"));
+}
+
 // The new file takes the old one's attributes. A read-only file is one the user keeps from
 // being written, as Windows' own profile writer does. The copy is never read-only or hidden,
 // which would keep a later run from replacing it.
@@ -340,15 +323,6 @@ TEST_F(SavingTest, WhereNoCopyCanBeMadeNothingIsWritten) {
     }
     EXPECT_EQ(game.ReadIni(), RealisticIni);
     EXPECT_EQ(game.ReadIni64(), RealisticIni);
-}
-
-TEST_F(SavingTest, SuccessfulSaveShowsNothing) {
-    game.WriteIni("[Engine.Engine]\r\nGameRenderDevice=SoftDrv.SoftwareRenderDevice\r\n");
-    Open();
-    MessageBoxWatcher watcher;
-    ClickControl(cmdSave);
-    PumpMessages(300);
-    EXPECT_TRUE(watcher.Seen().empty());
 }
 
 // The game stops at the first empty slot; what stands after it was never shown, so Save asks
