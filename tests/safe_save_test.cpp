@@ -461,7 +461,8 @@ TEST_F(SafeSaveTest, TwoEditorsSavingAtOnceLeaveOneWholeListAndReportTruly) {
         std::thread clicks[2];
         for (int i = 0; i < 2; ++i)
             clicks[i] = std::thread([&windows, i] {
-                SendMessageTimeoutA(GetDlgItem(windows[i], cmdSave), BM_CLICK, 0, 0, SMTO_NORMAL, 30000, nullptr);
+                SendMessageTimeoutA(GetDlgItem(windows[i], cmdSave), BM_CLICK, 0, 0, SMTO_NORMAL, 30000,
+                                    nullptr);
             });
         for (std::thread &click : clicks)
             click.join();

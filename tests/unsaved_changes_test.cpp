@@ -207,7 +207,8 @@ TEST_F(UnsavedChangesTest, TheTitleMarksUnsavedChanges) {
     EXPECT_EQ(WindowText(main()), TitleFor(game.folder(), true)) << "an addition";
     ListBox_SetCurSel(playList(), 2);
     ClickControl(cmdRemoveOne);
-    EXPECT_EQ(WindowText(main()), TitleFor(game.folder(), false)) << "removed again: the stored list, by another way";
+    EXPECT_EQ(WindowText(main()), TitleFor(game.folder(), false))
+        << "removed again: the stored list, by another way";
     ClickControl(cmdClear);
     EXPECT_EQ(WindowText(main()), TitleFor(game.folder(), true));
     ClickControl(cmdSave);
