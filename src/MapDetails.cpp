@@ -95,18 +95,6 @@ class FileBytes final : public MapBytes {
     std::deque<std::pair<std::uint64_t, std::string>> read_;
 };
 
-std::optional<MapInfo> ReadMapFile(const std::string &path) {
-    // Sharing everything: reading a map must never stop the game or anything else opening it.
-    const FileHandle file(CreateFileA(path.c_str(), GENERIC_READ,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    LARGE_INTEGER size{};
-    if (!file || !GetFileSizeEx(file.get(), &size) || size.QuadPart <= 0)
-        return std::nullopt;
-    FileBytes bytes(file.get(), static_cast<std::uint64_t>(size.QuadPart));
-    return ReadMapInfo(bytes);
-}
-
 // Scaled to fit the thumbnail's square, keeping its shape; never enlarged here, since drawing
 // it stretches it smoothly.
 std::shared_ptr<const MapThumbnail> ThumbnailOf(const MapPicture &picture) {
@@ -159,6 +147,18 @@ MapDetails DetailsFromInfo(const std::string &entry, const std::optional<MapInfo
 }
 
 } // namespace
+
+std::optional<MapInfo> ReadMapFile(const std::string &path) {
+    // Sharing everything: reading a map must never stop the game or anything else opening it.
+    const FileHandle file(CreateFileA(path.c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER size{};
+    if (!file || !GetFileSizeEx(file.get(), &size) || size.QuadPart <= 0)
+        return std::nullopt;
+    FileBytes bytes(file.get(), static_cast<std::uint64_t>(size.QuadPart));
+    return ReadMapInfo(bytes);
+}
 
 int ThumbnailSide() {
     // The system DPI stays what it was at the start for as long as the program runs, and asking
