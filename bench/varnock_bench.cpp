@@ -371,10 +371,13 @@ void BenchLongLists() {
 
 } // namespace
 
-// One map's details against reading its whole file once, both from the system's file cache.
+// One map's details against reading its whole file once, both from the system's file cache. The
+// map is laid out as real ones are, with a 256-pixel screenshot and its palette after a boolean.
 void BenchMapDetails() {
     GameInstall game;
     MapRecipe recipe;
+    recipe.layout = LevelLayout::Fuller;
+    recipe.firstName = "MyLevel";
     recipe.width = recipe.height = 256;
     recipe.geometryBytes = 3 * 1024 * 1024;
     const std::string bytes = MapFileBytes(recipe);
@@ -383,8 +386,11 @@ void BenchMapDetails() {
         WriteFile(game.folder() + "\\maps\\DM-Big" + std::to_string(i) + ".unr", bytes);
     GameFolder = game.folder();
     // Each run a map not read before, since what was read is kept.
-    int next = 0;
-    const double ours = MedianMs(Runs, [&] { DetailsOfMap("DM-Big" + std::to_string(next++) + ".unr"); });
+    int next = 0, failed = 0;
+    const double ours = MedianMs(Runs, [&] {
+        const MapDetails details = DetailsOfMap("DM-Big" + std::to_string(next++) + ".unr");
+        failed += !details.thumbnail || details.lines.empty() || details.lines[0] != L"Fixture Fortress";
+    });
     next = 0;
     std::vector<char> whole(bytes.size());
     const double baseline = MedianMs(Runs, [&] {
@@ -392,9 +398,13 @@ void BenchMapDetails() {
         HANDLE file =
             CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
         DWORD read = 0;
-        ReadFile(file, whole.data(), static_cast<DWORD>(whole.size()), &read, nullptr);
+        failed += !ReadFile(file, whole.data(), static_cast<DWORD>(whole.size()), &read, nullptr) ||
+                  read != whole.size();
         CloseHandle(file);
     });
+    if (failed)
+        std::printf("%d of %d reads gave less than the map holds; the row below is not what it says.\n",
+                    failed, 2 * Runs);
     AddRow("one map's details from a 3 MB map, against reading the file once", ours, baseline, "ms",
            "0.5 x or less");
 }
@@ -404,6 +414,8 @@ void BenchMapDetails() {
 void BenchDetailsMemory() {
     GameInstall game;
     MapRecipe recipe;
+    recipe.layout = LevelLayout::Fuller;
+    recipe.firstName = "MyLevel";
     recipe.width = recipe.height = 256;
     for (int i = 0; i < 1000; ++i) {
         recipe.tint = i;

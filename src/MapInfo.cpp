@@ -27,14 +27,15 @@ constexpr std::uint64_t SmallestExport = 12;
 
 enum PropertyType : std::uint8_t {
     ByteProperty = 1,
-    IntProperty = 2,
     BoolProperty = 3,
     ObjectProperty = 5,
-    NameProperty = 6,
     FixedStringProperty = 7,
     StructProperty = 10,
     StrProperty = 13,
 };
+// Types 1 to 13 are the ones a tag names; 0, 14 and 15 are none the game writes, so a tag of
+// one of them is bytes read out of step.
+constexpr std::uint8_t LastPropertyType = StrProperty;
 
 struct Export {
     std::int32_t classRef = 0;
@@ -221,7 +222,9 @@ std::optional<std::uint64_t> ValueSize(ByteCursor &bytes, int sizeCode) {
 }
 
 // Hands each tagged property to `use` up to the "None" that ends them; false where the block is
-// damaged. Every property takes at least two bytes, so the loop ends with the object's bytes.
+// damaged or `use` refuses a property. Bytes read out of step rarely stay plausible for long,
+// so anything a tag cannot be ends the read as a failure, never as the end of the list. Every
+// property takes at least two bytes, so the loop ends with the object's bytes.
 template <typename Use> bool ForEachProperty(const Package &package, ByteCursor &bytes, Use use) {
     for (;;) {
         const auto nameIndex = bytes.Compact();
@@ -236,14 +239,18 @@ template <typename Use> bool ForEachProperty(const Package &package, ByteCursor 
         Property property;
         property.name = *name;
         property.type = static_cast<std::uint8_t>(*info & 0x0F);
-        if (property.type == StructProperty && !bytes.Compact())
+        if (property.type == 0 || property.type > LastPropertyType)
             return false;
-        // A boolean keeps its value in the tag and has no bytes of its own, whatever the size code.
-        const auto size = property.type == BoolProperty ? std::optional<std::uint64_t>(0)
-                                                        : ValueSize(bytes, (*info >> 4) & 0x07);
-        if (!size)
+        if (property.type == StructProperty) {
+            const auto structName = bytes.Compact();
+            if (!structName || !package.Name(*structName))
+                return false;
+        }
+        // A boolean's tag has a size like any other, always none: its value is the tag's top bit,
+        // the flag that otherwise marks an array element.
+        const auto size = ValueSize(bytes, (*info >> 4) & 0x07);
+        if (!size || (property.type == BoolProperty && *size != 0))
             return false;
-        // A boolean's value is the flag that otherwise marks an array element.
         if ((*info & 0x80) && property.type != BoolProperty) {
             const auto index = ArrayIndex(bytes);
             if (!index)
@@ -254,7 +261,8 @@ template <typename Use> bool ForEachProperty(const Package &package, ByteCursor 
         if (!value)
             return false;
         property.value = *value;
-        use(property);
+        if (!use(property))
+            return false;
     }
 }
 
@@ -262,8 +270,9 @@ std::string UpToZero(std::string_view text) {
     return std::string(text.substr(0, text.find('\0')));
 }
 
-// A text property as Latin-1, whichever way it is stored; none for a property of another kind.
-std::optional<std::string> TextOf(const Package &package, Property property) {
+// A text property as Latin-1, whichever way it is stored; none for a property of another kind,
+// which the game's texts never are.
+std::optional<std::string> TextOf(Property property) {
     ByteCursor &value = property.value;
     switch (property.type) {
     case StrProperty: {
@@ -292,19 +301,6 @@ std::optional<std::string> TextOf(const Package &package, Property property) {
         const auto text = value.Take(value.Remaining());
         return text ? std::optional(UpToZero(*text)) : std::nullopt;
     }
-    case IntProperty: {
-        const auto number = value.I32();
-        return number ? std::optional(std::to_string(*number)) : std::nullopt;
-    }
-    case ByteProperty: {
-        const auto number = value.U8();
-        return number ? std::optional(std::to_string(*number)) : std::nullopt;
-    }
-    case NameProperty: {
-        const auto index = value.Compact();
-        const auto name = index ? package.Name(*index) : std::nullopt;
-        return name ? std::optional(std::string(*name)) : std::nullopt;
-    }
     default:
         return std::nullopt;
     }
@@ -328,17 +324,24 @@ std::optional<LevelTexts> ReadLevelTexts(const Package &package, std::string_vie
             continue;
         auto bytes = ObjectBytes(package, object);
         LevelTexts texts;
+        // A field of the wrong kind is bytes read out of step, not a field to leave out.
         const bool read = bytes && ForEachProperty(package, *bytes, [&](const Property &property) {
                               if (property.arrayIndex != 0)
-                                  return;
-                              if (SameNameIgnoringCase(property.name, "Title"))
-                                  texts.title = TextOf(package, property);
-                              else if (SameNameIgnoringCase(property.name, "Author"))
-                                  texts.author = TextOf(package, property);
-                              else if (SameNameIgnoringCase(property.name, "IdealPlayerCount"))
-                                  texts.idealPlayerCount = TextOf(package, property);
-                              else if (SameNameIgnoringCase(property.name, "Screenshot"))
-                                  texts.screenshot = ObjectOf(property).value_or(0);
+                                  return true;
+                              std::optional<std::string> *text =
+                                  SameNameIgnoringCase(property.name, "Title")    ? &texts.title
+                                  : SameNameIgnoringCase(property.name, "Author") ? &texts.author
+                                  : SameNameIgnoringCase(property.name, "IdealPlayerCount")
+                                      ? &texts.idealPlayerCount
+                                      : nullptr;
+                              if (text)
+                                  return (*text = TextOf(property)).has_value();
+                              if (SameNameIgnoringCase(property.name, "Screenshot")) {
+                                  const auto screenshot = ObjectOf(property);
+                                  texts.screenshot = screenshot.value_or(0);
+                                  return screenshot.has_value();
+                              }
+                              return true;
                           });
         if (read)
             return texts;
@@ -359,7 +362,7 @@ std::optional<ByteCursor> PastProperties(const Package &package, std::int64_t re
 }
 
 bool ReadPalette(const Package &package, std::int32_t reference, MapPicture &picture) {
-    auto bytes = PastProperties(package, reference, "Palette", [](const Property &) {});
+    auto bytes = PastProperties(package, reference, "Palette", [](const Property &) { return true; });
     const auto count = bytes ? bytes->Compact() : std::nullopt;
     if (!count || *count <= 0 || *count > 256)
         return false;
@@ -385,6 +388,7 @@ std::optional<MapPicture> ReadPicture(const Package &package, std::int32_t refer
         // Only palette indices are a picture this reader draws.
         else if (SameNameIgnoringCase(property.name, "Format"))
             otherFormat = property.type != ByteProperty || ByteCursor(property.value).U8().value_or(1) != 0;
+        return true;
     });
     const auto mips = bytes ? bytes->Compact() : std::nullopt;
     if (!mips || *mips <= 0 || otherFormat)

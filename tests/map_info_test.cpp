@@ -62,6 +62,9 @@ MapPicture ExpectedPicture(const MapRecipe &recipe) {
     return picture;
 }
 
+// The layouts of versions 68 and 69 are those measured on real maps (booleans with their size
+// byte, structs, arrays, names other than "None" first). The fixtures of versions 61 and 64 rest
+// on public descriptions of the format only: no real map of those versions was at hand.
 TEST(MapInfoTest, EveryKindOfMapGivesWhatItStates) {
     for (const NamedMapFile &fixture : MapFileFixtures()) {
         SCOPED_TRACE(fixture.name);
@@ -81,6 +84,96 @@ TEST(MapInfoTest, EveryKindOfMapGivesWhatItStates) {
             EXPECT_EQ(info->screenshot->height, expected.height);
             EXPECT_EQ(info->screenshot->pixels, expected.pixels);
             EXPECT_EQ(info->screenshot->palette, expected.palette);
+        }
+    }
+}
+
+// Where a stray zero read as a name index would land: "None" in about half of real maps,
+// another name in the rest, here also names of the LevelInfo's own properties.
+constexpr const char *FirstNames[] = {"None", "MyLevel", "bHighDetailMode", "Song", "Screenshot", "Title"};
+
+void ExpectWhatItStates(const MapRecipe &recipe, const std::optional<MapInfo> &info) {
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->title, recipe.title);
+    EXPECT_EQ(info->author, recipe.author);
+    EXPECT_EQ(info->idealPlayerCount, recipe.idealPlayerCount);
+    ASSERT_TRUE(info->screenshot);
+    EXPECT_EQ(info->screenshot->pixels, ExpectedPicture(recipe).pixels);
+    EXPECT_EQ(info->screenshot->palette, ExpectedPicture(recipe).palette);
+}
+
+// In every real map a boolean, with its size byte, stands between the texts and the screenshot.
+// A reader that takes that byte for the next name index ends the list at a "None" first in the
+// table (no picture), rejects the LevelInfo further on (no picture), or, with "Title" first,
+// reads on out of step to a success without the map's title.
+TEST(MapInfoTest, ABooleanBeforeTheScreenshotGivesTheScreenshot) {
+    for (const int version : {68, 69}) {
+        for (const LevelLayout layout : {LevelLayout::Common, LevelLayout::Fuller}) {
+            for (const char *firstName : FirstNames) {
+                SCOPED_TRACE(testing::Message() << "version " << version << ", layout "
+                                                << static_cast<int>(layout) << ", first name " << firstName);
+                MapRecipe recipe;
+                recipe.version = version;
+                recipe.layout = layout;
+                recipe.firstName = firstName;
+                ExpectWhatItStates(recipe, ReadMapInfo(MapFileBytes(recipe)));
+            }
+        }
+    }
+}
+
+// A LevelInfo whose properties turn into what no tag can be, or into a field of the wrong kind,
+// gives none of them: the texts come from the summary, and there is no picture.
+TEST(MapInfoTest, AnObjectReadOutOfStepGivesNothingOfItsOwn) {
+    for (const LevelFault fault :
+         {LevelFault::NameOutsideTable, LevelFault::SizePastObject, LevelFault::StructNotNamed,
+          LevelFault::UnknownType, LevelFault::BooleanWithSize, LevelFault::TitleOfWrongKind,
+          LevelFault::ScreenshotOfWrongKind}) {
+        for (const char *firstName : {"None", "MyLevel"}) {
+            SCOPED_TRACE(testing::Message()
+                         << "fault " << static_cast<int>(fault) << ", first name " << firstName);
+            MapRecipe recipe;
+            recipe.firstName = firstName;
+            recipe.fault = fault;
+            const auto info = ReadMapInfo(MapFileBytes(recipe));
+            ASSERT_TRUE(info);
+            EXPECT_EQ(info->title, recipe.title);
+            EXPECT_EQ(info->author, recipe.author);
+            EXPECT_FALSE(info->screenshot);
+            recipe.summary = false;
+            EXPECT_FALSE(ReadMapInfo(MapFileBytes(recipe)));
+            // The same map without the fault, as a control.
+            recipe.fault = LevelFault::None;
+            ExpectWhatItStates(recipe, ReadMapInfo(MapFileBytes(recipe)));
+        }
+    }
+}
+
+// A boolean tag laid out as no real map has it, without its size byte, puts every byte after it
+// out of step: whatever name comes first, each field is then either right or not given.
+TEST(MapInfoTest, BytesOutOfStepGiveTheRightAnswerOrNone) {
+    for (const bool summary : {true, false}) {
+        for (const LevelLayout layout : {LevelLayout::Common, LevelLayout::Fuller}) {
+            for (const char *firstName : FirstNames) {
+                SCOPED_TRACE(testing::Message() << "summary " << summary << ", layout "
+                                                << static_cast<int>(layout) << ", first name " << firstName);
+                MapRecipe recipe;
+                recipe.summary = summary;
+                recipe.layout = layout;
+                recipe.firstName = firstName;
+                recipe.fault = LevelFault::NoBooleanSize;
+                const auto info = ReadMapInfo(MapFileBytes(recipe));
+                if (!info)
+                    continue;
+                if (info->title)
+                    EXPECT_EQ(info->title, recipe.title);
+                if (!info->author.empty())
+                    EXPECT_EQ(info->author, recipe.author);
+                if (!info->idealPlayerCount.empty())
+                    EXPECT_EQ(info->idealPlayerCount, recipe.idealPlayerCount);
+                if (info->screenshot)
+                    EXPECT_EQ(info->screenshot->pixels, ExpectedPicture(recipe).pixels);
+            }
         }
     }
 }
@@ -191,14 +284,22 @@ TEST(MapInfoTest, DamagedCopiesOfEveryKindAreSafe) {
     }
 }
 
-// Inputs the fuzzer once found trouble in.
+// Inputs the fuzzer once found trouble in; the folder's README is none of them. While the folder
+// holds none, the test says so rather than pass.
 TEST(MapInfoTest, FilesFoundByFuzzingAreSafe) {
+    int found = 0;
     for (const auto &entry : std::filesystem::directory_iterator(VARNOCK_FUZZ_FINDINGS)) {
+        const std::string name = entry.path().filename().string();
+        if (name == "README.md")
+            continue;
         std::ifstream file(entry.path(), std::ios::binary);
         ASSERT_TRUE(file) << entry.path();
         const std::string bytes{std::istreambuf_iterator<char>(file), {}};
         (void)ReadMapInfo(bytes);
+        ++found;
     }
+    if (found == 0)
+        GTEST_SKIP() << "tests/fuzz/findings holds no input found by fuzzing yet";
 }
 
 } // namespace

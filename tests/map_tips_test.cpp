@@ -1,10 +1,12 @@
 // The tip over the entries of both lists: what a user sees when the mouse rests on an entry.
 #include "MainWindowTest.h"
-#include "MapDetails.h"
 #include "MapFileWriter.h"
 #include "MessageBoxWatcher.h"
 
 #include <commctrl.h>
+
+#include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -98,10 +100,14 @@ TEST_F(MapTipsTest, EveryEntryOfBothListsTellsOfItsMap) {
     EXPECT_TRUE(boxes.Seen().empty());
 }
 
+// Laid out as real maps are: a boolean before the screenshot, structs and arrays in the LevelInfo,
+// a name table that does not start with "None", and a 256-pixel screenshot in a group.
 TEST_F(MapTipsTest, TheScreenshotIsDrawnBesideTheText) {
     MapRecipe pictured;
-    pictured.width = 64;
-    pictured.height = 64;
+    pictured.layout = LevelLayout::Fuller;
+    pictured.firstName = "MyLevel";
+    pictured.screenshot = ScreenshotKind::InGroup;
+    pictured.width = pictured.height = 256;
     WriteMap("DM-Pictured.unr", pictured);
     MapRecipe plain;
     plain.screenshot = ScreenshotKind::Imported;
@@ -110,29 +116,52 @@ TEST_F(MapTipsTest, TheScreenshotIsDrawnBesideTheText) {
     Open();
     ClickControl(frmMap::optMapType0 + 1);
 
+    // 128 pixels square at 96 dpi, in proportion at another.
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    const int side = MulDiv(128, dpi, 96);
+
     HWND tip = Hover(installed(), 0);
     ASSERT_TRUE(tip);
-    RECT client;
-    GetClientRect(tip, &client);
-    const int side = ThumbnailSide();
-    EXPECT_GE(client.bottom, side);
-    EXPECT_GE(client.right, side);
-    // The sky at the picture's top, the written palette's first colours: blue above all.
     const auto pixels = ClientPixels(tip);
-    const int gap = std::max(2, side / 16);
-    const COLORREF sky = pixels[static_cast<std::size_t>(gap + 2)][static_cast<std::size_t>(gap + side / 2)];
-    EXPECT_GT(GetBValue(sky), 200) << std::hex << sky;
-    EXPECT_LT(GetRValue(sky), 100) << std::hex << sky;
+    ASSERT_FALSE(pixels.empty());
+    // The sky at the picture's top, the written palette's first colours: blue above all. The
+    // tip's own colour is in its corner, beside the text and below it.
+    const auto isSky = [](COLORREF colour) { return GetBValue(colour) > 200 && GetRValue(colour) < 150; };
+    const COLORREF background = pixels.back().back();
+    std::size_t top = 0;
+    while (top < pixels.size() && std::count_if(pixels[top].begin(), pixels[top].end(), isSky) == 0)
+        ++top;
+    ASSERT_LT(top + 2, pixels.size()) << "no sky drawn";
+    const auto &skyRow = pixels[top + 2];
+    const auto left =
+        static_cast<std::size_t>(std::find_if(skyRow.begin(), skyRow.end(), isSky) - skyRow.begin());
+    EXPECT_EQ(std::count_if(skyRow.begin(), skyRow.end(), isSky), side);
+    const std::size_t middle = left + static_cast<std::size_t>(side / 2);
+    const auto drawn = std::count_if(pixels.begin(), pixels.end(), [&](const std::vector<COLORREF> &row) {
+        return middle < row.size() && row[middle] != background;
+    });
+    EXPECT_EQ(drawn, side);
 
     // A screenshot that lives in another package is no picture: the tip holds only text.
     tip = Hover(installed(), 1);
     ASSERT_TRUE(tip);
+    RECT client;
     GetClientRect(tip, &client);
     EXPECT_LT(client.bottom, side);
 }
 
-// What was read is kept for the run, but a file changed since is read again.
+FILETIME WrittenAt(const std::string &path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data);
+    return data.ftLastWriteTime;
+}
+
+// What was read is kept for the run, but a file changed since is read again: one whose time
+// alone tells of the change, and one whose size changed too.
 TEST_F(MapTipsTest, AChangedMapIsReadAgain) {
+    const std::string path = game.folder() + "\\maps\\AS-Changing.unr";
     MapRecipe first;
     first.title = "First Edition";
     WriteMap("AS-Changing.unr", first);
@@ -141,13 +170,36 @@ TEST_F(MapTipsTest, AChangedMapIsReadAgain) {
     ClickControl(frmMap::optMapType0 + 3);
     EXPECT_EQ(TipOver(installed(), 0).substr(0, 13), "First Edition");
 
-    MapRecipe second;
-    second.title = "Second Edition, longer";
-    WriteMap("AS-Changing.unr", second);
-    SetCursorPos(0, 0);
-    PostMessageA(installed(), WM_MOUSEMOVE, 0, MAKELPARAM(-1, -1));
-    PumpMessages(50);
-    EXPECT_EQ(TipOver(installed(), 0).substr(0, 22), "Second Edition, longer");
+    struct Case {
+        std::string title;
+        bool sameSize;
+    };
+    const Case cases[] = {{"Other Edition", true}, {"Third Edition, longer", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        const std::uint64_t size = MapFileBytes(first).size();
+        ULARGE_INTEGER time;
+        const FILETIME before = WrittenAt(path);
+        time.LowPart = before.dwLowDateTime;
+        time.HighPart = before.dwHighDateTime;
+        MapRecipe next;
+        next.title = c.title;
+        ASSERT_EQ(MapFileBytes(next).size() == size, c.sameSize);
+        WriteMap("AS-Changing.unr", next);
+        // An hour on, so that the time differs however coarse the file system's clock.
+        time.QuadPart += 36000000000ULL;
+        const FILETIME after{time.LowPart, time.HighPart};
+        HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        EXPECT_TRUE(SetFileTime(file, nullptr, nullptr, &after));
+        CloseHandle(file);
+        SetCursorPos(0, 0);
+        PostMessageA(installed(), WM_MOUSEMOVE, 0, MAKELPARAM(-1, -1));
+        PumpMessages(50);
+        EXPECT_EQ(TipOver(installed(), 0).substr(0, c.title.size()), c.title);
+        first = next;
+    }
 }
 
 } // namespace

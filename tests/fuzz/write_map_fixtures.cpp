@@ -1,18 +1,35 @@
-// Writes every fixture map into a folder, as the fuzzer's starting corpus.
+// Writes every fixture map into a folder, as the fuzzer's starting corpus, and beside them the
+// same map with each fault of its LevelInfo, whose reads end in a failure the fuzzer starts from.
 #include "MapFileWriter.h"
 
 #include <cstdio>
 #include <fstream>
+
+namespace {
+
+bool Write(const std::string &path, const MapRecipe &recipe) {
+    std::ofstream file(path, std::ios::binary);
+    file << MapFileBytes(recipe);
+    return static_cast<bool>(file);
+}
+
+} // namespace
 
 int main(int argc, char **argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: write_map_fixtures FOLDER\n");
         return 2;
     }
-    for (const NamedMapFile &fixture : MapFileFixtures()) {
-        std::ofstream file(std::string(argv[1]) + "/" + fixture.name + ".unr", std::ios::binary);
-        file << MapFileBytes(fixture.recipe);
-        if (!file)
+    const std::string folder = argv[1];
+    for (const NamedMapFile &fixture : MapFileFixtures())
+        if (!Write(folder + "/" + fixture.name + ".unr", fixture.recipe))
+            return 1;
+    for (int fault = static_cast<int>(LevelFault::None) + 1;
+         fault <= static_cast<int>(LevelFault::NoBooleanSize); ++fault) {
+        MapRecipe recipe;
+        recipe.firstName = "MyLevel";
+        recipe.fault = static_cast<LevelFault>(fault);
+        if (!Write(folder + "/Fault" + std::to_string(fault) + ".unr", recipe))
             return 1;
     }
     return 0;

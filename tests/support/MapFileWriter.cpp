@@ -1,6 +1,7 @@
 #include "MapFileWriter.h"
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -149,7 +150,7 @@ class Package {
     std::size_t HeaderSize() const { return spec_.version < 68 ? 44 : 64; }
 
     const MapRecipe &spec_;
-    std::vector<std::string> names_{"None"};
+    std::vector<std::string> names_{spec_.firstName};
     std::vector<Import> imports_;
     std::vector<Export> exports_;
 };
@@ -174,9 +175,12 @@ class Properties {
         }
     }
     void Int(const std::string &name, std::int32_t number, unsigned arrayIndex = 0) {
-        Writer value;
-        value.U32(static_cast<std::uint32_t>(number));
-        Add(name, 2, value.bytes, arrayIndex);
+        Add(name, 2, Int32(number), arrayIndex);
+    }
+    void Float(const std::string &name, float number) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &number, sizeof bits);
+        Add(name, 4, Int32(static_cast<std::int32_t>(bits)));
     }
     void Byte(const std::string &name, unsigned number) {
         Add(name, 1, std::string(1, static_cast<char>(number)));
@@ -186,23 +190,43 @@ class Properties {
         value.Compact(reference);
         Add(name, 5, value.bytes);
     }
-    void Bool(const std::string &name, bool on) {
-        out_.Compact(package_.Name(name));
-        out_.U8(3 | (on ? 0x80 : 0));
+    void Name(const std::string &name, const std::string &value) {
+        Writer index;
+        index.Compact(package_.Name(value));
+        Add(name, 6, index.bytes);
     }
-    void Vector(const std::string &name) {
+    // As the game writes it: the value in the tag's top bit, and the size, none, in a byte of its
+    // own as for any tag of size code 5. Without it, the tag is as no real map has it.
+    void Bool(const std::string &name, bool on, bool sizeByte = true) {
         out_.Compact(package_.Name(name));
-        out_.U8(10 | 3 << 4);
-        out_.Compact(package_.Name("Vector"));
-        out_.Text(std::string(12, '\0'));
+        out_.U8(3 | 5 << 4 | (on ? 0x80 : 0));
+        if (sizeByte)
+            out_.U8(0);
+    }
+    // Binary, as the game saves a struct within a tag.
+    void Struct(const std::string &name, const std::string &structName, const std::string &value) {
+        Add(name, 10, value, 0, structName);
+    }
+    // A tag of the given name and info byte followed by `rest` as it is: a damaged one.
+    void Raw(std::int32_t nameIndex, unsigned info, const std::string &rest) {
+        out_.Compact(nameIndex);
+        out_.U8(info);
+        out_.Text(rest);
     }
     std::string End() {
         out_.Compact(package_.Name("None"));
         return out_.bytes;
     }
 
+    static std::string Int32(std::int32_t number) {
+        Writer value;
+        value.U32(static_cast<std::uint32_t>(number));
+        return value.bytes;
+    }
+
   private:
-    void Add(const std::string &name, unsigned type, const std::string &value, unsigned arrayIndex = 0) {
+    void Add(const std::string &name, unsigned type, const std::string &value, unsigned arrayIndex = 0,
+             const std::string &structName = "") {
         out_.Compact(package_.Name(name));
         const std::size_t size = value.size();
         const unsigned code = size == 1    ? 0
@@ -213,6 +237,8 @@ class Properties {
                               : size < 256 ? 5
                                            : 6;
         out_.U8(type | code << 4 | (arrayIndex ? 0x80 : 0));
+        if (!structName.empty())
+            out_.Compact(package_.Name(structName));
         if (code == 5)
             out_.U8(static_cast<unsigned>(size));
         else if (code == 6)
@@ -333,6 +359,11 @@ std::string MapFileBytes(const MapRecipe &recipe) {
     const std::int32_t paletteClass = package.AddImport("Core", "Class", engine, "Palette");
     const std::int32_t packageClass = package.AddImport("Core", "Class", core, "Package");
     const std::int32_t modelClass = package.AddImport("Core", "Class", engine, "Model");
+    const std::int32_t pathNodeClass = package.AddImport("Core", "Class", engine, "PathNode");
+    const std::int32_t music = package.AddImport("Core", "Package", 0, "Lament");
+    const std::int32_t song = package.AddImport("Engine", "Music", music, "Lament");
+    const std::int32_t botpack = package.AddImport("Core", "Package", 0, "Botpack");
+    const std::int32_t gameType = package.AddImport("Core", "Class", botpack, "CTFGame");
 
     if (recipe.geometryBytes) {
         const std::int32_t model = package.AddExport(modelClass, 0, "Model0", ObjectFlags);
@@ -346,10 +377,10 @@ std::string MapFileBytes(const MapRecipe &recipe) {
         screenshot = package.AddExport(textureClass, 0, "Screenshot", ObjectFlags);
         break;
     case ScreenshotKind::Renamed:
-        screenshot = package.AddExport(textureClass, 0, "Shot_" + std::to_string(recipe.tint), ObjectFlags);
+        screenshot = package.AddExport(textureClass, 0, "SHOT15", ObjectFlags);
         break;
     case ScreenshotKind::InGroup: {
-        const std::int32_t group = package.AddExport(packageClass, 0, "Screens", ObjectFlags);
+        const std::int32_t group = package.AddExport(packageClass, 0, recipe.screenshotGroup, ObjectFlags);
         package.Data(group) = Properties(package).End();
         screenshot = package.AddExport(textureClass, group, "Screenshot", ObjectFlags);
         break;
@@ -373,43 +404,128 @@ std::string MapFileBytes(const MapRecipe &recipe) {
         package.Data(summary) = properties.End();
     }
 
+    const std::int32_t pathNode = package.AddExport(pathNodeClass, 0, "PathNode0", ObjectFlags | HasStack);
     const std::int32_t level = package.AddExport(levelInfoClass, 0, "LevelInfo0", ObjectFlags | HasStack);
+    {
+        Properties properties(package);
+        properties.Struct("Location", "Vector", std::string(12, '\0'));
+        package.Data(pathNode) = StateFrame() + properties.End();
+    }
+    const bool fuller = recipe.layout == LevelLayout::Fuller;
     Properties properties(package);
-    // Others of a level's properties, which the reader must step over.
-    properties.Vector("Location");
-    properties.Bool("bLonePlayer", true);
-    properties.Int("ZoneTag", 7, 2);
-    if (recipe.title)
+    properties.Float("TimeSeconds", 1234.5f);
+    if (recipe.title) {
         properties.Text("Title", *recipe.title);
-    properties.Text("Author", recipe.author);
-    properties.Text("IdealPlayerCount", recipe.idealPlayerCount);
-    if (screenshot)
-        properties.Object("Screenshot", screenshot);
+        properties.Text("Author", recipe.author);
+        properties.Text("IdealPlayerCount", recipe.idealPlayerCount);
+        if (fuller) {
+            properties.Int("RecommendedEnemies", 3);
+            properties.Int("RecommendedTeammates", 2);
+            properties.Text("LevelEnterText", "Entering the level");
+        }
+    }
     if (summary)
         properties.Object("Summary", summary);
+    if (recipe.title) {
+        properties.Bool("bHighDetailMode", false, recipe.fault != LevelFault::NoBooleanSize);
+        properties.Object("Song", song);
+        if (fuller)
+            properties.Object("DefaultGameType", gameType);
+    }
+    if (recipe.fault == LevelFault::ScreenshotOfWrongKind)
+        properties.Int("Screenshot", 1);
+    if (screenshot)
+        properties.Object("Screenshot", screenshot);
+    if (fuller)
+        properties.Float("Brightness", 1.5f);
+    properties.Object("NavigationPointList", pathNode);
+
+    constexpr std::int32_t NoName = 1 << 24;
+    switch (recipe.fault) {
+    case LevelFault::None:
+    case LevelFault::ScreenshotOfWrongKind:
+    case LevelFault::NoBooleanSize:
+        break;
+    case LevelFault::NameOutsideTable:
+        properties.Raw(NoName, 2 | 2 << 4, Properties::Int32(1));
+        break;
+    case LevelFault::SizePastObject:
+        properties.Raw(package.Name("LevelEnterText"), 13 | 6 << 4, "\xFF\xFF\x05Hello");
+        break;
+    case LevelFault::StructNotNamed: {
+        Writer rest;
+        rest.Compact(NoName);
+        rest.U8(12);
+        rest.Text(std::string(12, '\0'));
+        properties.Raw(package.Name("Rotation"), 10 | 5 << 4, rest.bytes);
+        break;
+    }
+    case LevelFault::UnknownType:
+        properties.Raw(package.Name("Brightness"), 14 | 2 << 4, Properties::Int32(1));
+        break;
+    case LevelFault::BooleanWithSize:
+        properties.Raw(package.Name("bLonePlayer"), 0x80 | 3 | 5 << 4, "\x04" + Properties::Int32(1));
+        break;
+    case LevelFault::TitleOfWrongKind:
+        properties.Int("Title", 1);
+        break;
+    }
+
+    // Bots' skills: an array whose elements after the first carry their index.
+    for (unsigned i = 0; i < 3; ++i)
+        properties.Int("AIProfile", static_cast<std::int32_t>(10 + i), i);
+    // The zone the level sits in, itself: its reference, leaf and zone number.
+    Writer region;
+    region.Compact(level);
+    region.U32(0xFFFFFFFF);
+    region.U8(0);
+    properties.Struct("Region", "PointRegion", region.bytes);
+    if (fuller) {
+        properties.Struct("Location", "Vector", std::string(12, '\0'));
+        Writer rotation;
+        for (const std::uint32_t angle : {0u, 16384u, 0u})
+            rotation.U32(angle);
+        properties.Struct("Rotation", "Rotator", rotation.bytes);
+    }
+    properties.Name("Tag", "LevelInfo");
     package.Data(level) = StateFrame() + properties.End();
     return package.Bytes();
 }
 
 std::vector<NamedMapFile> MapFileFixtures() {
     std::vector<NamedMapFile> fixtures;
-    for (const int version : {61, 64, 68, 69}) {
+    for (const int version : {68, 69}) {
         const std::string suffix = "-v" + std::to_string(version);
         MapRecipe recipe;
         recipe.version = version;
-        fixtures.push_back({"Named" + suffix, recipe});
+        fixtures.push_back({"Common" + suffix, recipe});
+        recipe.firstName = "MyLevel";
+        fixtures.push_back({"OtherFirstName" + suffix, recipe});
+        recipe.firstName = "None";
+        recipe.layout = LevelLayout::Fuller;
+        fixtures.push_back({"Fuller" + suffix, recipe});
+        recipe.layout = LevelLayout::Common;
         recipe.summary = false;
         fixtures.push_back({"NoSummary" + suffix, recipe});
         recipe.summary = true;
         recipe.screenshot = ScreenshotKind::Renamed;
         fixtures.push_back({"Renamed" + suffix, recipe});
         recipe.screenshot = ScreenshotKind::InGroup;
-        fixtures.push_back({"InGroup" + suffix, recipe});
+        for (const char *group : {"Screenshot", "NoGroup", "utx"}) {
+            recipe.screenshotGroup = group;
+            fixtures.push_back({std::string("InGroup") + group + suffix, recipe});
+        }
         recipe.screenshot = ScreenshotKind::Imported;
         fixtures.push_back({"Imported" + suffix, recipe});
         recipe.screenshot = ScreenshotKind::None;
         recipe.title.reset();
         fixtures.push_back({"Untitled" + suffix, recipe});
+    }
+    // No real map of these versions was at hand: these rest on public descriptions only.
+    for (const int version : {61, 64}) {
+        MapRecipe recipe;
+        recipe.version = version;
+        fixtures.push_back({"Common-v" + std::to_string(version), recipe});
     }
     MapRecipe latin;
     latin.author = "J\xFCrgen M\xE9nard";

@@ -39,6 +39,9 @@ int main(int argc, char **argv) {
         // The size of the game's own screenshots.
         recipe.width = recipe.height = 256;
         recipe.tint = i;
+        // Laid out as real maps are, in both of their common ways.
+        recipe.layout = i % 2 ? LevelLayout::Fuller : LevelLayout::Common;
+        recipe.firstName = i % 2 ? "MyLevel" : "None";
         std::ofstream file(std::string(argv[1]) + "\\" + name + ".unr", std::ios::binary);
         file << MapFileBytes(recipe);
         if (!file)
