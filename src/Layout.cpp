@@ -27,6 +27,8 @@ ClassAndStyle StyleFor(const ControlSpec &control) {
         // Without LBS_NOINTEGRALHEIGHT the list would shrink to a whole number of lines.
         return {WC_LISTBOXA, LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP | WS_GROUP,
                 WS_EX_CLIENTEDGE};
+    case ControlKind::EditBox:
+        return {WC_EDITA, ES_AUTOHSCROLL | WS_TABSTOP | WS_GROUP, WS_EX_CLIENTEDGE};
     case ControlKind::Label:
         break;
     }

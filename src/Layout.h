@@ -5,7 +5,7 @@
 #include <array>
 #include <cstddef>
 
-enum class ControlKind { RadioButton, Label, PushButton, ListBox };
+enum class ControlKind { RadioButton, Label, PushButton, ListBox, EditBox };
 enum class Align { Left, Right, Center };
 enum class FontId { Default, Bold, BoldLarge, Marlett, BoldHeading, Count };
 

@@ -59,6 +59,11 @@ void OnCommand(HWND, int id, HWND, UINT codeNotify) {
             lstMaps_GotFocus(Index);
         return;
     }
+    if (id == txtFilter) {
+        if (codeNotify == EN_CHANGE)
+            txtFilter_Change();
+        return;
+    }
     if (codeNotify != BN_CLICKED)
         return;
     switch (id) {
@@ -138,11 +143,16 @@ LRESULT OnNotify(HWND, int, NMHDR *header) {
 
 // Fonts must outlive the controls, which are destroyed after WM_DESTROY.
 void OnNcDestroy(HWND hwnd) {
+    StopReadingMapDetails();
     Form.reset();
     WindowClosed(hwnd);
 }
 
 LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_MAPDETAILS) {
+        MapDetails_Arrived(wParam);
+        return 0;
+    }
     switch (message) {
         HANDLE_MSG(hwnd, WM_COMMAND, OnCommand);
         HANDLE_MSG(hwnd, WM_CLOSE, OnClose);
@@ -197,6 +207,7 @@ bool Create() {
         return false;
     }
     NameControls(hwnd, AccessibleTexts.data(), AccessibleTexts.size());
+    txtFilter_Create();
     AttachMapTips(hwnd, lstMaps(0), lstMaps(1));
     if (!Form_Load()) {
         DestroyWindow(hwnd);
@@ -234,6 +245,7 @@ bool Form_Load() {
 
 void Form_Unload(int16_t &) {
     HWND hwnd = hWnd();
+    StopReadingMapDetails();
     SaveWindowPosition(hwnd);
     SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(OldWindowProc));
 }

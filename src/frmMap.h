@@ -24,6 +24,7 @@ enum ControlId : int {
     cmdUp,
     cmdDown,
     cmdAbout,
+    txtFilter = 1050,
     // The dialog keyboard interface turns Escape into this command.
     cmdExit = IDCANCEL,
 };
@@ -68,6 +69,22 @@ void lstMaps_DblClick(int16_t Index);
 void lstMaps_GotFocus(int16_t Index);
 
 void cmdSave_Click();
+
+// The filter over the installed list and the background reading of the maps' details.
+// The message the reading posts to the window, with its generation as wParam.
+inline constexpr UINT WM_MAPDETAILS = WM_APP + 1;
+inline constexpr char FilterCueBanner[] = "Filter: name, title, author, players";
+void txtFilter_Create();
+void txtFilter_Change();
+// Shows the installed maps of a map type just loaded, through the filter, and starts reading
+// their details.
+void InstalledMapsLoaded(std::vector<std::string> names);
+void MapDetails_Arrived(WPARAM generation);
+void StopReadingMapDetails();
+// The guidance text of lblInfo, which the reading's progress stands in for while it lasts.
+void ShowGuidance(const char *text);
+// Escape clears the filter, Down moves into the list; true when the key was one of them.
+bool txtFilter_KeyDown(const MSG &message);
 
 void cmdUp_Click();
 void cmdDown_Click();

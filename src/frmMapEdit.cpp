@@ -57,9 +57,8 @@ void lstMaps_DblClick(int16_t Index) {
 }
 
 void lstMaps_GotFocus(int16_t Index) {
-    SetDlgItemTextA(hWnd(), lblInfo,
-                    Index == 0 ? "Maps available in your MAPS folder."
-                               : "Maps configured to run, please remember to save after making changes.");
+    ShowGuidance(Index == 0 ? "Maps available in your MAPS folder."
+                            : "Maps configured to run, please remember to save after making changes.");
 }
 
 } // namespace frmMap

@@ -44,6 +44,8 @@ bool Form_KeyDown(const MSG &message) {
     }
     if (message.message != WM_KEYDOWN || Down(VK_MENU))
         return false;
+    if (txtFilter_KeyDown(message))
+        return true;
     const bool ctrl = Down(VK_CONTROL), shift = Down(VK_SHIFT);
     const auto found = std::find_if(Shortcuts.begin(), Shortcuts.end(), [&](const Shortcut &shortcut) {
         return shortcut.key == message.wParam && shortcut.ctrl == ctrl && shortcut.shift == shift &&

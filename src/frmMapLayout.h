@@ -16,7 +16,7 @@ inline constexpr char lblInfoStartText[] = "Pick a map type, then build its play
 
 using K = ControlKind;
 using F = FontId;
-inline constexpr std::array<ControlSpec, 21> Controls{{
+inline constexpr std::array<ControlSpec, 22> Controls{{
     {optMapType0 + 0, K::RadioButton, MapTypeTable[0].caption, 5895, 360, 1845, 195, F::Bold, Align::Left,
      nullptr, WS_GROUP | WS_TABSTOP},
     {optMapType0 + 1, K::RadioButton, MapTypeTable[1].caption, 5895, 585, 1440, 195, F::Bold},
@@ -38,7 +38,9 @@ inline constexpr std::array<ControlSpec, 21> Controls{{
     {lblMapCount0 + 0, K::Label, "", 1845, 3780, 630, 255, F::Bold},
     {cmdAbout, K::PushButton, "?", 7650, 45, 270, 270, F::BoldLarge},
     {lblInfo, K::Label, lblInfoStartText, 45, 4185, 2625, 690, F::Default, Align::Center},
-    {lstMaps0 + 0, K::ListBox, "", 135, 360, 2415, 3375, F::Default},
+    // The filter takes the top of the installed list's place, just before it in the tab order.
+    {txtFilter, K::EditBox, "", 135, 360, 2415, 315, F::Default},
+    {lstMaps0 + 0, K::ListBox, "", 135, 675, 2415, 3060, F::Default},
     {Label3, K::Label, "-Installed Maps-", 645, 135, 1380, 255, F::Bold},
     {Label4, K::Label, "-Maps in Play List-", 3780, 135, 1650, 255, F::Bold},
 }};
@@ -54,7 +56,9 @@ constexpr const char *ToolTipOf(int id) {
 }
 
 // What a screen reader says for the controls whose captions it cannot use.
-inline constexpr std::array<AccessibleText, 9> AccessibleTexts{{
+inline constexpr std::array<AccessibleText, 10> AccessibleTexts{{
+    {txtFilter, "Filter installed maps",
+     "Shows only the installed maps whose file name, title, author or ideal player count holds every word typed."},
     {lstMaps0 + 0, "Installed maps", "Maps available in your MAPS folder.", 0, MapEntryDescription},
     {lstMaps0 + 1, "Play list", "Maps configured to run, please remember to save after making changes.", 0,
      MapEntryDescription},

@@ -32,12 +32,11 @@ void optMapType_Click(int16_t Index) {
         PlayListCapacityLoaded = stored.capacity;
         for (std::size_t i = 0; i < LoadedPlayList.size(); ++i)
             ListBoxInsert(playList, static_cast<int>(i), LoadedPlayList[i].c_str());
-        int i = 0;
-        ForEachNormalFile(GameFolder + row.searchPattern,
-                          [&](const char *name) { ListBoxInsert(installed, i++, name); });
+        std::vector<std::string> names;
+        ForEachNormalFile(GameFolder + row.searchPattern, [&](const char *name) { names.emplace_back(name); });
+        InstalledMapsLoaded(std::move(names));
     }
     RefreshPlayListCount();
-    SetWindowTextA(lblMapCount(0), std::to_string(ListBoxCount(installed)).c_str());
     if (PlayListUnread) {
         const std::string message =
             "Unable to read " + ConfigFilePath() + ", which another program may be using.\n\n" +

@@ -97,7 +97,7 @@ class AccessibilityTest : public GameTest {
 TEST_F(AccessibilityTest, EveryControlHasANameARoleAndWhereNeededADescription) {
     const long radio = SystemRole(WC_BUTTONA, BS_AUTORADIOBUTTON),
                push = SystemRole(WC_BUTTONA, BS_PUSHBUTTON), list = SystemRole(WC_LISTBOXA, LBS_NOTIFY),
-               text = SystemRole(WC_STATICA, SS_LEFT);
+               text = SystemRole(WC_STATICA, SS_LEFT), edit = SystemRole(WC_EDITA, ES_AUTOHSCROLL);
     const struct {
         int id;
         const char *name;
@@ -106,6 +106,8 @@ TEST_F(AccessibilityTest, EveryControlHasANameARoleAndWhereNeededADescription) {
     } cases[] = {
         {optMapType0 + 0, "Capture The Flag", radio, nullptr},
         {optMapType0 + 3, "Assault", radio, nullptr},
+        {txtFilter, "Filter installed maps", edit,
+         "Shows only the installed maps whose file name, title, author or ideal player count holds every word typed."},
         {lstMaps0 + 0, "Installed maps", list, "Maps available in your MAPS folder."},
         {lstMaps0 + 1, "Play list", list,
          "Maps configured to run, please remember to save after making changes."},
