@@ -83,6 +83,8 @@ void MapDetails_Arrived(WPARAM generation);
 void StopReadingMapDetails();
 // The guidance text of lblInfo, which the reading's progress stands in for while it lasts.
 void ShowGuidance(const char *text);
+// Ctrl+A in the installed list: every map it shows.
+void SelectAllShownMaps();
 // Escape clears the filter, Down moves into the list; true when the key was one of them.
 bool txtFilter_KeyDown(const MSG &message);
 

@@ -68,13 +68,25 @@ std::size_t MiddleOfView() {
     return Shown[std::min(middle, Shown.size() - 1)];
 }
 
+// The installed maps selected in the list.
+std::vector<std::size_t> SelectedMaps() {
+    HWND list = lstMaps(0);
+    const int count = std::max(0, ListBox_GetSelCount(list));
+    std::vector<int> items(static_cast<std::size_t>(count));
+    if (count > 0)
+        ListBox_GetSelItems(list, count, items.data());
+    std::vector<std::size_t> maps;
+    for (const int item : items)
+        if (item >= 0 && static_cast<std::size_t>(item) < Shown.size())
+            maps.push_back(Shown[static_cast<std::size_t>(item)]);
+    std::sort(maps.begin(), maps.end());
+    return maps;
+}
+
 // Fills the installed list anew through the filter, keeping the selected maps selected.
 void ApplyFilter() {
     HWND list = lstMaps(0);
-    const int selected = ListBox_GetCurSel(list);
-    const std::size_t selectedMap =
-        selected >= 0 && static_cast<std::size_t>(selected) < Shown.size() ? Shown[static_cast<std::size_t>(selected)]
-                                                                           : Installed.size();
+    const std::vector<std::size_t> selected = SelectedMaps();
     const MapFilter filter(FilterText());
     {
         const RedrawPause pause(list);
@@ -86,9 +98,11 @@ void ApplyFilter() {
         EntryMessage(list, LB_INITSTORAGE, Shown.size(), 32 * Shown.size());
         for (const std::size_t i : Shown)
             EntryMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Installed[i].name.c_str()));
-        const auto kept = std::find(Shown.begin(), Shown.end(), selectedMap);
-        if (kept != Shown.end())
-            EntryMessage(list, LB_SETCURSEL, static_cast<WPARAM>(kept - Shown.begin()));
+        for (const std::size_t map : selected) {
+            const auto kept = std::lower_bound(Shown.begin(), Shown.end(), map);
+            if (kept != Shown.end() && *kept == map)
+                EntryMessage(list, LB_SETSEL, TRUE, kept - Shown.begin());
+        }
     }
     ShowInstalledCount();
 }
@@ -174,6 +188,11 @@ void StopReadingMapDetails() {
     Guidance.clear();
 }
 
+void SelectAllShownMaps() {
+    // Index -1 is every entry.
+    ListBox_SetSel(lstMaps(0), TRUE, -1);
+}
+
 void ShowGuidance(const char *text) {
     Guidance = text;
     ShowProgress();
@@ -189,8 +208,10 @@ bool txtFilter_KeyDown(const MSG &message) {
     if (message.wParam == VK_DOWN && GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_SHIFT) >= 0) {
         HWND list = lstMaps(0);
         SetFocus(list);
-        if (ListBox_GetCurSel(list) == LB_ERR && ListBoxCount(list) > 0)
-            ListBox_SetCurSel(list, 0);
+        if (ListBox_GetSelCount(list) == 0 && ListBoxCount(list) > 0) {
+            ListBox_SetSel(list, TRUE, 0);
+            ListBox_SetCaretIndex(list, 0);
+        }
         return true;
     }
     return false;

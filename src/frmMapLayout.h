@@ -40,7 +40,7 @@ inline constexpr std::array<ControlSpec, 22> Controls{{
     {lblInfo, K::Label, lblInfoStartText, 45, 4185, 2625, 690, F::Default, Align::Center},
     // The filter takes the top of the installed list's place, just before it in the tab order.
     {txtFilter, K::EditBox, "", 135, 360, 2415, 315, F::Default},
-    {lstMaps0 + 0, K::ListBox, "", 135, 675, 2415, 3060, F::Default},
+    {lstMaps0 + 0, K::ListBox, "", 135, 675, 2415, 3060, F::Default, Align::Left, nullptr, LBS_EXTENDEDSEL},
     {Label3, K::Label, "-Installed Maps-", 645, 135, 1380, 255, F::Bold},
     {Label4, K::Label, "-Maps in Play List-", 3780, 135, 1650, 255, F::Bold},
 }};

@@ -46,7 +46,7 @@ TEST_F(KeyboardTest, PlayListKeysDoWhatTheirButtonsDo) {
         Names entries;
         int selectedAfter;
     } cases[] = {
-        {"Delete", {VK_DELETE}, 1, {"A", "C"}, -1},
+        {"Delete", {VK_DELETE}, 1, {"A", "C"}, 1}, // the entry that took its place
         {"Ctrl+Up", {Ctrl, VK_UP}, 2, {"A", "C", "B"}, 1},
         {"Ctrl+Down", {Ctrl, VK_DOWN}, 0, {"B", "A", "C"}, 1},
         {"Ctrl+Up on the first entry", {Ctrl, VK_UP}, 0, {"A", "B", "C"}, 0},
@@ -126,7 +126,7 @@ TEST_F(KeyboardTest, UndoAndRedoEveryKindOfEdit) {
              t.ClickControl(cmdAddOne);
          },
          {"A", "B", "C", "CTF-New.unr"},
-         1,
+         3,
          1},
         {"add by double-click",
          [](KeyboardTest &t) {
@@ -134,7 +134,7 @@ TEST_F(KeyboardTest, UndoAndRedoEveryKindOfEdit) {
              DoubleClickItem(t.installed(), 0);
          },
          {"A", "B", "C", "CTF-New.unr"},
-         2,
+         3,
          2},
         {"remove",
          [](KeyboardTest &t) {
@@ -142,12 +142,12 @@ TEST_F(KeyboardTest, UndoAndRedoEveryKindOfEdit) {
              t.ClickControl(cmdRemoveOne);
          },
          {"A", "C"},
-         -1,
+         1,
          1},
         {"remove by double-click",
          [](KeyboardTest &t) { DoubleClickItem(t.playList(), 1); },
          {"A", "C"},
-         -1,
+         1,
          1},
         {"remove by Delete",
          [](KeyboardTest &t) {
@@ -156,7 +156,7 @@ TEST_F(KeyboardTest, UndoAndRedoEveryKindOfEdit) {
              TypeKeys({VK_DELETE});
          },
          {"A", "C"},
-         -1,
+         1,
          1},
         {"clear",
          [](KeyboardTest &t) {

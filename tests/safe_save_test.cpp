@@ -175,7 +175,7 @@ TEST_F(SafeSaveTest, ASaveStoppedAtAnyStepLeavesTheOldOrTheWholeNewFileAndTheNex
             ProgramProcess program;
             HWND window = program.FindWindowByCaption(Caption, 20000);
             ASSERT_NE(window, nullptr);
-            SendMessageA(GetDlgItem(window, lstMaps0), LB_SETCURSEL, 0, 0);
+            SendMessageA(GetDlgItem(window, lstMaps0), LB_SETSEL, TRUE, 0);
             SendMessageA(GetDlgItem(window, cmdAddOne), BM_CLICK, 0, 0);
             PostMessageA(GetDlgItem(window, cmdSave), BM_CLICK, 0, 0);
             const DWORD end = GetTickCount() + 10000;
@@ -191,7 +191,7 @@ TEST_F(SafeSaveTest, ASaveStoppedAtAnyStepLeavesTheOldOrTheWholeNewFileAndTheNex
         HWND window = next.FindWindowByCaption(Caption, 20000);
         ASSERT_NE(window, nullptr);
         MessageBoxWatcher watcher(next.id());
-        SendMessageA(GetDlgItem(window, lstMaps0), LB_SETCURSEL, 0, 0);
+        SendMessageA(GetDlgItem(window, lstMaps0), LB_SETSEL, TRUE, 0);
         SendMessageA(GetDlgItem(window, cmdAddOne), BM_CLICK, 0, 0);
         SendMessageA(GetDlgItem(window, cmdSave), BM_CLICK, 0, 0);
         EXPECT_TRUE(watcher.Seen().empty());
