@@ -22,9 +22,9 @@ LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
-std::string RegistryText(HKEY root, const char *key, const char *name) {
+std::string RegistryText(HKEY root, const char *key, const char *name, REGSAM view = 0) {
     HKEY opened;
-    if (RegOpenKeyExA(root, key, 0, KEY_QUERY_VALUE, &opened) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(root, key, 0, KEY_QUERY_VALUE | view, &opened) != ERROR_SUCCESS)
         return {};
     char value[256] = "";
     DWORD size = sizeof value - 1;
@@ -87,8 +87,9 @@ void CreateControls(HWND hwnd, HINSTANCE instance, int dpiX, int dpiY) {
 }
 
 void FirstLoad(HWND hwnd) {
-    const std::string folder = RegistryText(
-        HKEY_LOCAL_MACHINE, "Software\\Unreal Technology\\Installed Apps\\UnrealTournament", "Folder");
+    const std::string folder =
+        RegistryText(HKEY_LOCAL_MACHINE, "Software\\Unreal Technology\\Installed Apps\\UnrealTournament",
+                     "Folder", KEY_WOW64_32KEY);
     HWND installed = GetDlgItem(hwnd, frmMap::lstMaps0), playList = GetDlgItem(hwnd, frmMap::lstMaps0 + 1);
     MakeDragList(playList);
     Button_SetCheck(GetDlgItem(hwnd, frmMap::optMapType0), BST_CHECKED);

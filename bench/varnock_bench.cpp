@@ -94,7 +94,7 @@ double StartUpMs(const std::string &path, const char *caption, SIZE_T *peakWorki
 
 void BenchStartUp() {
     const std::string demo = Games() + "\\maps-100";
-    SetRegString(HKEY_LOCAL_MACHINE, GameKey, "Folder", demo);
+    SetRegString(HKEY_LOCAL_MACHINE, GameKey, "Folder", demo, GameView);
     std::vector<double> ours, plain, baseline;
     for (int i = 0; i < 11; ++i) {
         ours.push_back(StartUpMs(ProgramPath(), frmMap::Caption));
@@ -108,7 +108,7 @@ void BenchStartUp() {
 }
 
 void BenchMemory() {
-    SetRegString(HKEY_LOCAL_MACHINE, GameKey, "Folder", Games() + "\\maps-10000");
+    SetRegString(HKEY_LOCAL_MACHINE, GameKey, "Folder", Games() + "\\maps-10000", GameView);
     SIZE_T ours = 0, baseline = 0;
     StartUpMs(ProgramPath(), frmMap::Caption, &ours);
     StartUpMs(NativePath(MINIMAL_WINDOW_EXE), "Minimal Window", &baseline);
@@ -140,7 +140,7 @@ void BenchLoading() {
     HWND installed = BaselineList(parent, 9), playList = BaselineList(parent, 225);
     for (int count : {100, 1000, 10000, 30000}) {
         const std::string folder = Games() + "\\maps-" + std::to_string(count);
-        SetRegString(HKEY_LOCAL_MACHINE, GameKey, "Folder", folder);
+        SetRegString(HKEY_LOCAL_MACHINE, GameKey, "Folder", folder, GameView);
         if (!frmMap::Create())
             return;
         const int runs = count >= 10000 ? 9 : 31;
@@ -274,7 +274,7 @@ void BenchSaving() {
                  {"both-files", "small file and its 64-bit copy"}};
     for (const auto &game : games) {
         const std::string folder = Games() + "\\" + game.game;
-        SetRegString(HKEY_LOCAL_MACHINE, GameKey, "Folder", folder);
+        SetRegString(HKEY_LOCAL_MACHINE, GameKey, "Folder", folder, GameView);
         if (!frmMap::Create())
             return;
         std::vector<std::string> files{folder + "\\system\\UnrealTournament.ini"};
@@ -319,7 +319,7 @@ void RewriteOnce(const std::string &file, const std::string &bytes) {
 
 void BenchLongLists() {
     const std::string folder = Games() + "\\long-lists", file = folder + "\\system\\UnrealTournament.ini";
-    SetRegString(HKEY_LOCAL_MACHINE, GameKey, "Folder", folder);
+    SetRegString(HKEY_LOCAL_MACHINE, GameKey, "Folder", folder, GameView);
     HWND parent = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 530, 325, nullptr, nullptr,
                                   GetModuleHandleA(nullptr), nullptr);
     HWND installed = BaselineList(parent, 9), playList = BaselineList(parent, 225);
@@ -422,7 +422,7 @@ void BenchDetailsMemory() {
         WriteFile(game.folder() + "\\maps\\CTF-Map" + std::to_string(i) + ".unr", MapFileBytes(recipe));
     }
     game.WriteIni("");
-    SetRegString(HKEY_LOCAL_MACHINE, GameKey, "Folder", game.folder());
+    SetRegString(HKEY_LOCAL_MACHINE, GameKey, "Folder", game.folder(), GameView);
     SIZE_T before = 0;
     StartUpMs(ProgramPath(), frmMap::Caption, &before);
 

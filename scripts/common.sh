@@ -18,8 +18,8 @@ if [[ "$ROOT" == *[]\[\;\']* ]]; then
 fi
 ARCH=${ARCH:-i686}
 case "$ARCH" in
-i686) BUILD_DIR=${BUILD_DIR:-$ROOT/build} WINE_ARCH=win32 REG_VIEW=/reg:32 ;;
-x86_64) BUILD_DIR=${BUILD_DIR:-$ROOT/build64} WINE_ARCH=win64 REG_VIEW=/reg:64 ;;
+i686) BUILD_DIR=${BUILD_DIR:-$ROOT/build} WINE_ARCH=win32 ;;
+x86_64) BUILD_DIR=${BUILD_DIR:-$ROOT/build64} WINE_ARCH=win64 ;;
 *) echo "ARCH must be i686 or x86_64" >&2; exit 2 ;;
 esac
 

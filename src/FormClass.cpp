@@ -1,13 +1,29 @@
 #include "FormClass.h"
 
+#include "Win32Handles.h"
+
 #include "../res/resource.h"
 
 namespace {
-HICON ProgramIcon(HINSTANCE instance, int size) {
-    // Shared images belong to the system, which frees them; they must not be destroyed.
-    return static_cast<HICON>(
-        LoadImageA(instance, MAKEINTRESOURCEA(IDI_VARNOCK), IMAGE_ICON, size, size, LR_SHARED));
+
+// The icon at the size the system shows it in. A shared image would be whichever size was
+// loaded first, whatever size is asked; these are the program's own, loaded once and kept
+// for the classes, which live as long as the program.
+HICON ProgramIcon(HINSTANCE instance, int widthMetric, int heightMetric) {
+    return static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(IDI_VARNOCK), IMAGE_ICON,
+                                         GetSystemMetrics(widthMetric), GetSystemMetrics(heightMetric), 0));
 }
+
+struct ProgramIcons {
+    Icon large, small;
+};
+
+const ProgramIcons &Icons(HINSTANCE instance) {
+    static const ProgramIcons icons{Icon(ProgramIcon(instance, SM_CXICON, SM_CYICON)),
+                                    Icon(ProgramIcon(instance, SM_CXSMICON, SM_CYSMICON))};
+    return icons;
+}
+
 } // namespace
 
 bool RegisterFormClass(const char *className, WNDPROC procedure, HBRUSH background) {
@@ -18,8 +34,8 @@ bool RegisterFormClass(const char *className, WNDPROC procedure, HBRUSH backgrou
         return true;
     wc.lpfnWndProc = procedure;
     wc.hInstance = instance;
-    wc.hIcon = ProgramIcon(instance, 32);
-    wc.hIconSm = ProgramIcon(instance, 16);
+    wc.hIcon = Icons(instance).large.get();
+    wc.hIconSm = Icons(instance).small.get();
     wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     wc.hbrBackground = background;
     wc.lpszClassName = className;

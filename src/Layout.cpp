@@ -5,8 +5,6 @@
 #include <commctrl.h>
 #include <windowsx.h>
 
-#include <string_view>
-
 namespace {
 
 struct ClassAndStyle {
@@ -58,24 +56,39 @@ bool AddToolTip(HWND toolTips, HWND parent, HWND control, const char *text) {
 
 } // namespace
 
+std::vector<CaptionRoom> CaptionsIn(FontId id, const ControlSpec *controls, std::size_t count, int dpi) {
+    // Room beside a radio button's mark and inside a push button's frame, at 96 dpi; a caption
+    // in a box of two lines or more wraps instead.
+    constexpr int RadioMark = 17, ButtonFrame = 6, TwoLines = 2 * 255;
+    std::vector<CaptionRoom> captions;
+    for (std::size_t i = 0; i < count; ++i) {
+        const ControlSpec &control = controls[i];
+        if (control.font != id || !*control.text || control.kind == ControlKind::ListBox ||
+            control.height >= TwoLines)
+            continue;
+        const int decoration = control.kind == ControlKind::RadioButton  ? RadioMark
+                               : control.kind == ControlKind::PushButton ? ButtonFrame
+                                                                         : 0;
+        captions.push_back({control.text, MulDiv(control.width, dpi, 1440) - MulDiv(decoration, dpi, 96)});
+    }
+    return captions;
+}
+
 HFONT FontSet::Get(FontId id) {
     auto &font = fonts_[static_cast<std::size_t>(id)];
     if (!font) {
-        const FontSpec &wanted = FontTable[static_cast<std::size_t>(id)];
-        LOGFONTA logFont{};
         HDC screen = GetDC(nullptr);
-        logFont.lfHeight = -MulDiv(wanted.centipoints, GetDeviceCaps(screen, LOGPIXELSY), 7200);
+        const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
         ReleaseDC(nullptr, screen);
-        logFont.lfWeight = wanted.weight;
-        logFont.lfCharSet = wanted.charset;
-        std::string_view(wanted.face).copy(logFont.lfFaceName, LF_FACESIZE - 1);
-        font.reset(CreateFontIndirectA(&logFont));
+        font.reset(CreateLayoutFont(FontTable[static_cast<std::size_t>(id)], dpi,
+                                    CaptionsIn(id, controls_, count_, dpi)));
     }
     return font.get();
 }
 
 bool CreateControls(HWND parent, const ControlSpec *controls, std::size_t count, FontSet &fonts) {
     HWND toolTips = nullptr;
+    fonts.FitCaptionsOf(controls, count);
     for (std::size_t i = 0; i < count; ++i) {
         const ControlSpec &control = controls[i];
         const ClassAndStyle kind = StyleFor(control);

@@ -1,20 +1,15 @@
 #pragma once
 // Controls described by tables in twips and created by one loop, with their fonts and tool tips.
+#include "LayoutFont.h"
 #include "Win32Handles.h"
 
 #include <array>
 #include <cstddef>
+#include <vector>
 
 enum class ControlKind { RadioButton, Label, PushButton, ListBox, EditBox };
 enum class Align { Left, Right, Center };
 enum class FontId { Default, Bold, BoldLarge, Marlett, BoldHeading, Count };
-
-struct FontSpec {
-    const char *face;
-    int centipoints; // 825 = 8.25 pt
-    int weight;
-    BYTE charset;
-};
 
 inline constexpr std::array<FontSpec, static_cast<std::size_t>(FontId::Count)> FontTable{{
     {"MS Sans Serif", 825, FW_NORMAL, DEFAULT_CHARSET},
@@ -38,11 +33,22 @@ struct ControlSpec {
 // The fonts of one window, made when first asked for and deleted with the window's state.
 class FontSet {
   public:
+    // The controls whose captions the fonts must fit.
+    void FitCaptionsOf(const ControlSpec *controls, std::size_t count) {
+        controls_ = controls;
+        count_ = count;
+    }
     HFONT Get(FontId id);
 
   private:
     std::array<Font, static_cast<std::size_t>(FontId::Count)> fonts_;
+    const ControlSpec *controls_ = nullptr;
+    std::size_t count_ = 0;
 };
+
+// The one-line captions of the controls in font `id`, each with the width its control leaves
+// for it at `dpi`.
+std::vector<CaptionRoom> CaptionsIn(FontId id, const ControlSpec *controls, std::size_t count, int dpi);
 
 // Creates the controls in table order, which is also their tab order. False when any of them
 // (or the tool tip window) could not be created.

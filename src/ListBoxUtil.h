@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <windowsx.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -24,12 +25,20 @@ inline int ListBoxInsert(HWND list, int index, const char *text) {
         EntryMessage(list, LB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text)));
 }
 
+// LB_GETTEXTLEN may report more than the text's length with some mixtures of ANSI and Unicode
+// (the play list is an ANSI list box that the drag list's subclass makes Unicode), so it only
+// sizes the buffer: the text is what LB_GETTEXT says it copied, up to its first NUL.
 inline std::string ListBoxText(HWND list, int index) {
-    const auto length = static_cast<int>(EntryMessage(list, LB_GETTEXTLEN, static_cast<WPARAM>(index)));
-    if (length == LB_ERR)
+    const auto room = static_cast<int>(EntryMessage(list, LB_GETTEXTLEN, static_cast<WPARAM>(index)));
+    if (room == LB_ERR)
         return {};
-    std::string text(static_cast<std::size_t>(length), '\0');
-    EntryMessage(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+    // One more for the terminating NUL that LB_GETTEXT writes.
+    std::string text(static_cast<std::size_t>(room) + 1, '\0');
+    const auto copied = static_cast<int>(
+        EntryMessage(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data())));
+    if (copied == LB_ERR)
+        return {};
+    text.resize(std::min(text.find('\0'), static_cast<std::size_t>(std::min(copied, room))));
     return text;
 }
 

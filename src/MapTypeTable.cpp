@@ -1,6 +1,7 @@
 #include "MapTypeTable.h"
 
 #include "AsciiCase.h"
+#include "ConfigAccess.h"
 #include "General.h"
 #include "mdlTesk.h"
 
@@ -12,7 +13,7 @@ std::string MapKey(int index) {
 }
 
 std::string ConfigFilePath() {
-    return GameFolder + "\\system\\UnrealTournament.ini";
+    return ChosenConfigFile.empty() ? GameFolder + "\\system\\UnrealTournament.ini" : ChosenConfigFile;
 }
 
 std::string ConfigFilePath64() {

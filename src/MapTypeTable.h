@@ -34,7 +34,8 @@ inline constexpr int LongCapacity = 4096;
 // "Maps[" index "]", without leading zeros.
 std::string MapKey(int index);
 
-// GameFolder followed by "\system\UnrealTournament.ini".
+// GameFolder followed by "\system\UnrealTournament.ini", or the copy of it the user chose to
+// edit instead (ChosenConfigFile).
 std::string ConfigFilePath();
 // The configuration the game's 64-bit build reads instead: GameFolder followed by
 // "\System64\UnrealTournament.ini".

@@ -48,12 +48,12 @@ KeyPath ParseKeyPath(const std::string &path) {
     return {GetRootKey(path.substr(0, separator)), path.substr(separator + 1)};
 }
 
-std::string GetValue(const std::string &path, const std::string &valueName) {
+std::string GetValue(const std::string &path, const std::string &valueName, REGSAM view) {
     const KeyPath key = ParseKeyPath(path);
     if (!key.root)
         return {};
     RegKey opened;
-    if (RegOpenKeyExA(key.root, key.subkey.c_str(), 0, KEY_READ, opened.put()) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(key.root, key.subkey.c_str(), 0, KEY_READ | view, opened.put()) != ERROR_SUCCESS)
         return "Error";
     // The value arrives in a buffer of spaces; whatever the query leaves untouched stays a space.
     std::string buffer(ValueBufferSize, ' ');

@@ -17,7 +17,8 @@ struct KeyPath {
 KeyPath ParseKeyPath(const std::string &path);
 
 // The value's text; "Error" when the key or value cannot be read; empty when the path gives no root.
-std::string GetValue(const std::string &path, const std::string &valueName);
+// `view` may name the registry view to read (KEY_WOW64_32KEY, KEY_WOW64_64KEY).
+std::string GetValue(const std::string &path, const std::string &valueName, REGSAM view = 0);
 // Writes a string value into a key that already exists; failures are silent.
 void SetValue(const std::string &path, const std::string &valueName, const std::string &text);
 // Creates the key and any missing keys above it.

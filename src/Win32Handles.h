@@ -53,6 +53,11 @@ struct FontTraits {
     static HFONT invalid() noexcept { return nullptr; }
     static void close(HFONT h) noexcept { DeleteObject(h); }
 };
+struct IconTraits {
+    using handle_type = HICON;
+    static HICON invalid() noexcept { return nullptr; }
+    static void close(HICON h) noexcept { DestroyIcon(h); }
+};
 struct BrushTraits {
     using handle_type = HBRUSH;
     static HBRUSH invalid() noexcept { return nullptr; }
@@ -72,3 +77,4 @@ using FileHandle = UniqueHandle<KernelHandleTraits<false>>;
 using FindHandle = UniqueHandle<FindHandleTraits>;
 using Font = UniqueHandle<FontTraits>;
 using Brush = UniqueHandle<BrushTraits>;
+using Icon = UniqueHandle<IconTraits>;

@@ -18,6 +18,7 @@
 namespace frmMap {
 
 int16_t CurrentMapType = 0;
+int16_t StartMapType = 0;
 std::vector<std::string> LoadedPlayList;
 bool PlayListUnread = false;
 int PlayListCapacityLoaded = ClassicCapacity;
@@ -115,10 +116,16 @@ BOOL OnQueryEndSession(HWND) {
     return TRUE;
 }
 
-// When Windows ends the session it sends no WM_CLOSE and may end the process after this.
-void OnEndSession(HWND, BOOL ending) {
-    if (ending)
-        UnloadOnce();
+// When Windows ends the session it sends no WM_CLOSE and may end the process after this. The
+// Restart Manager (ENDSESSION_CLOSEAPP) waits for the program to end by itself instead.
+void OnEndSession(HWND hwnd, BOOL ending, LPARAM reason) {
+    if (!ending)
+        return;
+    UnloadOnce();
+    if (reason & ENDSESSION_CLOSEAPP) {
+        DestroyWindow(hwnd);
+        PostQuitMessage(0);
+    }
 }
 
 // A top-level window does not keep its focused control across deactivation by itself.
@@ -157,10 +164,13 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         HANDLE_MSG(hwnd, WM_COMMAND, OnCommand);
         HANDLE_MSG(hwnd, WM_CLOSE, OnClose);
         HANDLE_MSG(hwnd, WM_QUERYENDSESSION, OnQueryEndSession);
-        HANDLE_MSG(hwnd, WM_ENDSESSION, OnEndSession);
         HANDLE_MSG(hwnd, WM_ACTIVATE, OnActivate);
         HANDLE_MSG(hwnd, WM_NOTIFY, OnNotify);
         HANDLE_MSG(hwnd, WM_NCDESTROY, OnNcDestroy);
+    case WM_ENDSESSION:
+        // windowsx's cracker drops lParam, which says why the session ends.
+        OnEndSession(hwnd, static_cast<BOOL>(wParam), lParam);
+        return 0;
     default:
         break;
     }
@@ -219,7 +229,7 @@ bool Create() {
 void Show() {
     ShowWindow(hWnd(), SW_SHOWNORMAL);
     UpdateWindow(hWnd());
-    SetFocus(optMapType(0));
+    SetFocus(optMapType(CurrentMapType));
 }
 
 bool Form_Load() {
@@ -230,7 +240,9 @@ bool Form_Load() {
     OldWindowProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WindowProc)));
     CurrentMapType = 0;
-    GameFolder = GetValue(GameFolderPath, "Folder");
+    // The game's installer is a 32-bit program: its key lives in the 32-bit view, which a
+    // 64-bit build must ask for.
+    GameFolder = GetValue(GameFolderPath, "Folder", KEY_WOW64_32KEY);
     if (GameFolder == "Error" || GameFolder.empty()) {
         MessageBoxA(
             nullptr,
@@ -238,8 +250,12 @@ bool Form_Load() {
             "Fatal Error", MB_OK);
         return false;
     }
-    Button_SetCheck(optMapType(0), BST_CHECKED);
-    optMapType_Click(0);
+    if (!CheckConfigAccess(StartMapType))
+        return false;
+    Button_SetCheck(optMapType(StartMapType), BST_CHECKED);
+    optMapType_Click(StartMapType);
+    if (const std::string refusal = AccessGuidance(); !refusal.empty())
+        SetDlgItemTextA(hwnd, lblInfo, refusal.c_str());
     return true;
 }
 

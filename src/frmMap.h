@@ -53,7 +53,19 @@ HWND lstMaps(int Index);
 HWND lblMapCount(int Index);
 HWND optMapType(int Index);
 
+// The map type shown at start-up: 0, or the one the command line asks for.
+extern int16_t StartMapType;
+
 bool Form_Load();
+// At start-up: which configuration to edit where Windows keeps a copy of it, and whether it can
+// be written; false when the program has started again with administrator rights and this one
+// is to end.
+bool CheckConfigAccess(int16_t mapType);
+// The guidance label's text while the configuration cannot be written; empty otherwise.
+std::string AccessGuidance();
+// At Save: true when the configuration cannot be written, after telling the user why and
+// offering to start again with administrator rights.
+bool SaveRefusedByAccess();
 void Form_Unload(int16_t &Cancel);
 void cmdExit_Click();
 void cmdAbout_Click();

@@ -48,11 +48,13 @@ void ShowInstalledCount() {
                                        : (std::to_string(Shown.size()) + " of " + total).c_str());
 }
 
+// Where Save cannot work, the label keeps saying so, over the progress too.
 void ShowProgress() {
     const bool reading = DetailsKnown < Installed.size();
+    const std::string refusal = AccessGuidance();
     const std::string progress = "Reading map details: " + std::to_string(DetailsKnown) + " of " +
                                  std::to_string(Installed.size());
-    SetDlgItemTextA(hWnd(), lblInfo, reading ? progress.c_str() : Guidance.c_str());
+    SetDlgItemTextA(hWnd(), lblInfo, !refusal.empty() ? refusal.c_str() : reading ? progress.c_str() : Guidance.c_str());
 }
 
 // The installed map shown in the middle of the list, where the reading goes on from.

@@ -4,6 +4,7 @@
 #include "FileSearch.h"
 #include "General.h"
 #include "ListBoxUtil.h"
+#include "MapFileName.h"
 #include "MapTypeTable.h"
 #include "PlayListHistory.h"
 #include "SafeSave.h"
@@ -33,7 +34,10 @@ void optMapType_Click(int16_t Index) {
         for (std::size_t i = 0; i < LoadedPlayList.size(); ++i)
             ListBoxInsert(playList, static_cast<int>(i), LoadedPlayList[i].c_str());
         std::vector<std::string> names;
-        ForEachNormalFile(GameFolder + row.searchPattern, [&](const char *name) { names.emplace_back(name); });
+        ForEachNormalFile(GameFolder + row.searchPattern, [&](const char *name) {
+            if (IsMapFileName(name, row.searchPattern))
+                names.emplace_back(name);
+        });
         InstalledMapsLoaded(std::move(names));
     }
     RefreshPlayListCount();

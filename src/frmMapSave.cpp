@@ -111,6 +111,8 @@ void cmdSave_Click() {
                   ConfigFilePath() + ", so it was not saved.\n\nChoose the map type again to read it.");
         return;
     }
+    if (SaveRefusedByAccess())
+        return;
     // Decided again from the file, which the game may have written since the list was loaded.
     StoredPlayList stored = ReadPlayList(CurrentRow(), ConfigFilePath());
     PlayListCapacityLoaded = stored.capacity;

@@ -48,11 +48,14 @@ void MoveItemDown(HWND list) {
 }
 
 void MoveItemTo(HWND list, int16_t target) {
-    const int old = ListBox_GetCurSel(list);
-    if (target < 0 || old < 0)
+    MoveEntryTo(list, ListBox_GetCurSel(list), target);
+}
+
+void MoveEntryTo(HWND list, int from, int16_t target) {
+    if (target < 0 || from < 0 || from >= ListBox_GetCount(list))
         return;
-    if (!InsertCopy(list, old, target))
+    if (!InsertCopy(list, from, target))
         return;
     // Inserting above the old entry pushed it down one place.
-    ListBox_DeleteString(list, target < old ? old + 1 : old);
+    ListBox_DeleteString(list, target < from ? from + 1 : from);
 }

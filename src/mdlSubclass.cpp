@@ -41,8 +41,11 @@ LRESULT OnCancelDrag(HWND hwnd) {
 
 LRESULT OnDropped(HWND hwnd, const DRAGLISTINFO &info) {
     const int target = LBItemFromPt(info.hWnd, info.ptCursor, TRUE);
+    // The entry pressed at the start moves, whatever is selected now: Windows does not document
+    // that the press selects it. A drag begun below the entries moves the selected one.
+    const int moved = DragIndex >= 0 ? DragIndex : ListBox_GetCurSel(info.hWnd);
     if (Dragging && target != DragIndex)
-        RecordedMove(info.hWnd, [&] { MoveItemTo(info.hWnd, static_cast<int16_t>(target)); });
+        RecordedMove(info.hWnd, [&] { MoveEntryTo(info.hWnd, moved, static_cast<int16_t>(target)); });
     return OnCancelDrag(hwnd);
 }
 

@@ -68,6 +68,25 @@ void ExpectLaidOutInTwips(HWND window, const std::array<ControlSpec, N> &control
     }
 }
 
+// Every caption asked for in bold is in a font the system selects as bold, whatever the
+// resolution: a raster face may come in regular only.
+template <std::size_t N> void ExpectBoldStaysBold(HWND window, const std::array<ControlSpec, N> &controls) {
+    for (const auto &layout : controls) {
+        if (FontTable[static_cast<std::size_t>(layout.font)].weight < FW_BOLD)
+            continue;
+        HWND control = GetDlgItem(window, layout.id);
+        HDC dc = GetDC(control);
+        HGDIOBJ old = SelectObject(dc, GetWindowFont(control));
+        TEXTMETRICA metrics{};
+        GetTextMetricsA(dc, &metrics);
+        char face[LF_FACESIZE] = "";
+        GetTextFaceA(dc, sizeof face, face);
+        SelectObject(dc, old);
+        ReleaseDC(control, dc);
+        EXPECT_GE(metrics.tmWeight, FW_BOLD) << layout.id << " " << WindowText(control) << " in " << face;
+    }
+}
+
 // Checks the layout at whatever resolution the screen had when this process started; the test
 // below starts it at each resolution a user may set.
 TEST_F(MainWindowTest, LayoutFollowsTheScreensDpi) {
@@ -79,12 +98,14 @@ TEST_F(MainWindowTest, LayoutFollowsTheScreensDpi) {
     {
         SCOPED_TRACE("main window");
         ExpectLaidOutInTwips(main(), frmMap::Controls, frmMap::ClientWidth, frmMap::ClientHeight, dpi);
+        ExpectBoldStaysBold(main(), frmMap::Controls);
     }
     ClickControl(frmMap::cmdAbout);
     ASSERT_NE(frmAbout::hWnd(), nullptr);
     SCOPED_TRACE("About window");
     ExpectLaidOutInTwips(frmAbout::hWnd(), frmAbout::Controls, frmAbout::ClientWidth, frmAbout::ClientHeight,
                          dpi);
+    ExpectBoldStaysBold(frmAbout::hWnd(), frmAbout::Controls);
 }
 
 // Wine's screen resolution, read by each program as it starts; put back afterwards.

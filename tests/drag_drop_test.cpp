@@ -43,11 +43,12 @@ class DragDropTest : public MainWindowTest {
         DRAGLISTINFO info{notification, playList(), at};
         return SendMessageA(main(), DragListMessage, 0, reinterpret_cast<LPARAM>(&info));
     }
-    // A drag as the drag list reports it: the press selects the entry under it.
-    void Drag(POINT from, POINT to, UINT end = DL_DROPPED) const {
+    // A drag as the drag list reports it: under Wine the press selects the entry under it;
+    // Windows does not say so, and with `pressSelects` false the selection stays elsewhere.
+    void Drag(POINT from, POINT to, UINT end = DL_DROPPED, bool pressSelects = true) const {
         const int pressed = LBItemFromPt(playList(), from, FALSE);
         if (pressed >= 0)
-            ListBox_SetCurSel(playList(), pressed);
+            ListBox_SetCurSel(playList(), pressSelects ? pressed : (pressed == 0 ? 4 : 0));
         EXPECT_NE(Notify(DL_BEGINDRAG, from), 0);
         EXPECT_EQ(Notify(DL_DRAGGING, to), 0);
         Notify(end, to);
@@ -66,13 +67,14 @@ TEST_F(DragDropTest, DropsLandInFrontOfTheTargetEntry) {
         {"onto the entry just below", 1, 2, {"A", "B", "C", "D", "E"}},
         {"to the top", 4, 0, {"E", "A", "B", "C", "D"}},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        SetPlayList({"A", "B", "C", "D", "E"});
-        Drag(EntryPoint(c.from), EntryPoint(c.to));
-        EXPECT_EQ(ListItems(playList()), c.entries);
-        EXPECT_EQ(Count(1), "5");
-    }
+    for (bool pressSelects : {true, false})
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (pressSelects ? "" : ", another entry selected"));
+            SetPlayList({"A", "B", "C", "D", "E"});
+            Drag(EntryPoint(c.from), EntryPoint(c.to), DL_DROPPED, pressSelects);
+            EXPECT_EQ(ListItems(playList()), c.entries);
+            EXPECT_EQ(Count(1), "5");
+        }
 }
 
 TEST_F(DragDropTest, DropsBelowTheLastEntryOrOutsideMoveNothing) {
@@ -172,6 +174,36 @@ TEST_F(DragDropTest, RealMouseDragsReorderThePlayList) {
     MouseDrag(EntryPoint(1), BelowLastEntry());
     EXPECT_EQ(ListItems(playList()), (Names{"A", "B", "C", "D", "E"}));
     EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_ARROW));
+}
+
+// Puts the selection back after each press on the list: a drag list whose press does not
+// select the entry under it, which Windows' documentation allows.
+WNDPROC PlayListProc = nullptr;
+LRESULT CALLBACK PressKeepsSelection(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_LBUTTONDOWN)
+        return CallWindowProcA(PlayListProc, list, message, wParam, lParam);
+    const int selected = ListBox_GetCurSel(list);
+    const LRESULT result = CallWindowProcA(PlayListProc, list, message, wParam, lParam);
+    ListBox_SetCurSel(list, selected);
+    return result;
+}
+
+TEST_F(DragDropTest, RealMouseDragMovesThePressedEntryWhateverIsSelected) {
+    PlayListProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(playList(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PressKeepsSelection)));
+    SetForegroundWindow(main());
+    PumpMessages(100);
+    ListBox_SetCurSel(playList(), 1);
+    SendMouse(EntryPoint(3), 0);
+    SendMouse(EntryPoint(3), MOUSEEVENTF_LEFTDOWN);
+    const int selectedAfterPress = ListBox_GetCurSel(playList());
+    SendMouse(EntryPoint(0), 0);
+    SendMouse(EntryPoint(0), MOUSEEVENTF_LEFTUP);
+    PumpMessages(100);
+    SetWindowLongPtrA(playList(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PlayListProc));
+    ASSERT_EQ(selectedAfterPress, 1) << "the press left the selection where it was";
+    EXPECT_EQ(ListItems(playList()), (Names{"D", "A", "B", "C", "E"}));
+    EXPECT_EQ(ListBox_GetCurSel(playList()), 0) << "the moved entry is selected";
 }
 
 // A key in the middle of a drag must not change the list under the drop: each waits, and the

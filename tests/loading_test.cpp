@@ -72,27 +72,19 @@ TEST_F(LoadingTest, ValuesAreSeenUpTo254Characters) {
     EXPECT_EQ(ListItems(playList()), Names{std::string(254, 'v')});
 }
 
+// Listed in the order the search gives, which under Wine (and on NTFS) is alphabetical
+// without regard to case. "CTF-Face.unr_old" and "CTF-Niven.unrx" match the pattern only
+// through their short names, such as "CTF-FA~1.UNR".
 TEST_F(LoadingTest, InstalledListHoldsTheMatchingNormalFilesInSearchOrder) {
     game.AddMaps({"CTF-Face.unr", "CTF-Coret.unr", "ctf-lower.unr", "CTF-ReadOnly.unr"});
     SetFileAttributesA((game.folder() + "\\maps\\CTF-ReadOnly.unr").c_str(), FILE_ATTRIBUTE_READONLY);
     game.AddMaps({"CTF-Hidden.unr"}, FILE_ATTRIBUTE_HIDDEN);
     game.AddMaps({"CTF-System.unr"}, FILE_ATTRIBUTE_SYSTEM);
     game.AddMapFolder("CTF-Folder.unr");
-    game.AddMaps({"DM-Deck16.unr", "CTF-Notes.txt", "Entry.unr"});
+    game.AddMaps({"DM-Deck16.unr", "CTF-Notes.txt", "Entry.unr", "CTF-Face.unr_old", "CTF-Niven.unrx"});
     Open();
-
-    Names expected;
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((game.folder() + "\\maps\\ctf*.unr").c_str(), &found);
-    do {
-        const std::string name = found.cFileName;
-        if (name != "CTF-Hidden.unr" && name != "CTF-System.unr" && name != "CTF-Folder.unr")
-            expected.push_back(name);
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-
-    EXPECT_EQ(ListItems(installed()), expected);
-    EXPECT_EQ(expected.size(), 4u);
+    EXPECT_EQ(ListItems(installed()),
+              (Names{"CTF-Coret.unr", "CTF-Face.unr", "ctf-lower.unr", "CTF-ReadOnly.unr"}));
     EXPECT_EQ(Count(0), "4");
 }
 

@@ -1,7 +1,9 @@
 #include "General.h"
+#include "MainWindowTest.h"
 #include "MessageBoxWatcher.h"
 #include "Registry.h"
 #include "TestSupport.h"
+#include "mdlTesk.h"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +145,27 @@ TEST(ConvertToLong, TakesDecimalNumbersRoundingHalvesToEven) {
         EXPECT_EQ(ConvertToLong(c.text, result), c.ok) << c.text;
         EXPECT_EQ(result, c.ok ? c.value : -777) << c.text;
     }
+}
+
+// The game's installer is a 32-bit program: on 64-bit Windows its key lands in the registry's
+// 32-bit view, which a 64-bit program does not see unless it asks. Another folder stands in
+// the 64-bit view, where such a program looks by default. (A 32-bit prefix has one view only;
+// there the folder written last is the game's.)
+class GameRegistryViewTest : public MainWindowTest {
+  protected:
+    void TearDown() override {
+        MainWindowTest::TearDown();
+        DeleteRegKey(HKEY_LOCAL_MACHINE, GameKey, KEY_WOW64_64KEY);
+    }
+};
+
+TEST_F(GameRegistryViewTest, TheFolderComesFromTheViewTheGamesInstallerWrites) {
+    SetRegString(HKEY_LOCAL_MACHINE, GameKey, "Folder", "C:\\Not the game", KEY_WOW64_64KEY);
+    SetRegString(HKEY_LOCAL_MACHINE, GameKey, "Folder", game.folder(), KEY_WOW64_32KEY);
+    game.AddMaps({"CTF-Face.unr"});
+    Open();
+    EXPECT_EQ(GameFolder, game.folder());
+    EXPECT_EQ(Count(0), "1");
 }
 
 } // namespace

@@ -148,14 +148,15 @@ TEST_F(RobustnessTest, GameFolderThatIsAFile) {
 
 TEST_F(RobustnessTest, FolderValueOfAnotherRegistryType) {
     const DWORD number = 5;
-    SetRegValue(HKEY_LOCAL_MACHINE, GameKey, "Folder", REG_DWORD, &number, sizeof number);
+    SetRegValue(HKEY_LOCAL_MACHINE, GameKey, "Folder", REG_DWORD, &number, sizeof number, GameView);
     Open();
     EXPECT_EQ(Count(1), "0");
     ExpectSaveReported();
     DestroyWindow(main());
 
     const char expandable[] = "%SystemDrive%\\UnrealTournament";
-    SetRegValue(HKEY_LOCAL_MACHINE, GameKey, "Folder", REG_EXPAND_SZ, expandable, sizeof expandable);
+    SetRegValue(HKEY_LOCAL_MACHINE, GameKey, "Folder", REG_EXPAND_SZ, expandable, sizeof expandable,
+                GameView);
     Open();
     EXPECT_EQ(GameFolder, expandable);
     EXPECT_EQ(Count(0), "0");

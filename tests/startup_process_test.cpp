@@ -13,15 +13,17 @@ TEST_F(FatalStartTest, NoGameFolderShowsTheFatalMessageAndEndsTheProgram) {
         void (*prepare)();
     };
     const Case cases[] = {
-        {"key missing", [] { DeleteRegKey(HKEY_LOCAL_MACHINE, "Software\\Unreal Technology"); }},
+        {"key missing", [] { DeleteRegKey(HKEY_LOCAL_MACHINE, "Software\\Unreal Technology", GameView); }},
         {"value missing",
          [] {
-             DeleteRegKey(HKEY_LOCAL_MACHINE, "Software\\Unreal Technology");
-             SetRegString(HKEY_LOCAL_MACHINE, GameKey, "Other", "x");
+             DeleteRegKey(HKEY_LOCAL_MACHINE, "Software\\Unreal Technology", GameView);
+             SetRegString(HKEY_LOCAL_MACHINE, GameKey, "Other", "x", GameView);
          }},
-        {"value empty", [] { SetRegString(HKEY_LOCAL_MACHINE, GameKey, "Folder", ""); }},
+        {"value empty", [] { SetRegString(HKEY_LOCAL_MACHINE, GameKey, "Folder", "", GameView); }},
         {"value too long for the buffer",
-         [] { SetRegString(HKEY_LOCAL_MACHINE, GameKey, "Folder", "C:\\" + std::string(252, 'u')); }},
+         [] {
+             SetRegString(HKEY_LOCAL_MACHINE, GameKey, "Folder", "C:\\" + std::string(252, 'u'), GameView);
+         }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -56,6 +58,45 @@ TEST_F(FatalStartTest, AFolderThatDoesNotExistStillOpensTheWindow) {
     ASSERT_NE(window, nullptr);
     SendMessageA(window, WM_CLOSE, 0, 0);
     EXPECT_TRUE(program.WaitForExit(20000));
+}
+
+class StartupProcessTest : public GameTest {};
+
+// The Restart Manager closes a program with WM_QUERYENDSESSION and WM_ENDSESSION, both with
+// ENDSESSION_CLOSEAPP, and then waits for it to end by itself.
+TEST_F(StartupProcessTest, RestartManagerCloseEndsTheProgramAfterStoringThePosition) {
+    ProgramProcess program;
+    HWND window = program.FindWindowByCaption(frmMap::Caption, 20000);
+    ASSERT_NE(window, nullptr);
+    SetWindowPos(window, nullptr, 150, 75, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(SendMessageA(window, WM_QUERYENDSESSION, 0, ENDSESSION_CLOSEAPP), TRUE);
+    SendMessageA(window, WM_ENDSESSION, FALSE, ENDSESSION_CLOSEAPP);
+    EXPECT_TRUE(program.Running()) << "a close that was called off leaves the program running";
+    SendMessageA(window, WM_ENDSESSION, TRUE, ENDSESSION_CLOSEAPP);
+    ASSERT_TRUE(program.WaitForExit(20000));
+    EXPECT_EQ(program.ExitCode(), 0u);
+    std::string left, top;
+    EXPECT_TRUE(GetRegString(HKEY_CURRENT_USER, PositionKey, "Left", left));
+    EXPECT_TRUE(GetRegString(HKEY_CURRENT_USER, PositionKey, "Top", top));
+    EXPECT_EQ(left, "2250");
+    EXPECT_EQ(top, "1125");
+}
+
+// Starting again with administrator rights keeps the map type shown through this argument;
+// any other command line opens the first map type.
+TEST_F(StartupProcessTest, TheMapTypeArgumentChoosesTheFirstListShown) {
+    for (auto [arguments, selected] : {std::pair{"/maptype:2", 2}, {"/maptype:7", 0}}) {
+        SCOPED_TRACE(arguments);
+        ProgramProcess program(ProgramPath(), arguments);
+        HWND window = program.FindWindowByCaption(frmMap::Caption, 20000);
+        ASSERT_NE(window, nullptr);
+        for (int index = 0; index < 4; ++index)
+            EXPECT_EQ(SendMessageA(GetDlgItem(window, frmMap::optMapType0 + index), BM_GETCHECK, 0, 0),
+                      index == selected ? BST_CHECKED : BST_UNCHECKED)
+                << index;
+        SendMessageA(window, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(program.WaitForExit(20000));
+    }
 }
 
 } // namespace

@@ -16,7 +16,7 @@ void GameTest::TearDown() {
 }
 
 void GameTest::RegisterFolder(const std::string &folder) const {
-    SetRegString(HKEY_LOCAL_MACHINE, GameKey, "Folder", folder);
+    SetRegString(HKEY_LOCAL_MACHINE, GameKey, "Folder", folder, GameView);
 }
 
 void MainWindowTest::Open() {

@@ -223,17 +223,18 @@ std::vector<std::string> IniHeaders(const std::string &text) {
 }
 
 void SetRegValue(HKEY root, const std::string &key, const std::string &name, DWORD type, const void *data,
-                 DWORD size) {
+                 DWORD size, REGSAM view) {
     HKEY opened;
-    if (RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &opened, nullptr) !=
+    if (RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_WRITE | view, nullptr, &opened, nullptr) !=
         ERROR_SUCCESS)
         throw std::runtime_error("cannot create registry key " + key);
     RegSetValueExA(opened, name.c_str(), 0, type, static_cast<const BYTE *>(data), size);
     RegCloseKey(opened);
 }
 
-void SetRegString(HKEY root, const std::string &key, const std::string &name, const std::string &value) {
-    SetRegValue(root, key, name, REG_SZ, value.c_str(), static_cast<DWORD>(value.size() + 1));
+void SetRegString(HKEY root, const std::string &key, const std::string &name, const std::string &value,
+                  REGSAM view) {
+    SetRegValue(root, key, name, REG_SZ, value.c_str(), static_cast<DWORD>(value.size() + 1), view);
 }
 
 bool GetRegString(HKEY root, const std::string &key, const std::string &name, std::string &value) {
@@ -245,13 +246,21 @@ bool GetRegString(HKEY root, const std::string &key, const std::string &name, st
     return true;
 }
 
-void DeleteRegKey(HKEY root, const std::string &key) {
-    RegDeleteTreeA(root, key.c_str());
+void DeleteRegKey(HKEY root, const std::string &key, REGSAM view) {
+    // RegDeleteTreeA takes no view: it empties the key opened in the view, which then goes.
+    HKEY opened;
+    if (RegOpenKeyExA(root, key.c_str(), 0,
+                      DELETE | KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE | KEY_SET_VALUE | view,
+                      &opened) != ERROR_SUCCESS)
+        return;
+    RegDeleteTreeA(opened, nullptr);
+    RegCloseKey(opened);
+    RegDeleteKeyExA(root, key.c_str(), view, 0);
 }
 
-bool RegKeyExists(HKEY root, const std::string &key) {
+bool RegKeyExists(HKEY root, const std::string &key, REGSAM view) {
     HKEY opened;
-    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ | view, &opened) != ERROR_SUCCESS)
         return false;
     RegCloseKey(opened);
     return true;

@@ -82,13 +82,18 @@ std::vector<std::string> IniHeaders(const std::string &text);
 constexpr char GameKey[] = "Software\\Unreal Technology\\Installed Apps\\UnrealTournament";
 constexpr char PositionKey[] = "Software\\Varnock\\Window Position";
 
-void SetRegString(HKEY root, const std::string &key, const std::string &name, const std::string &value);
+// The view the game's 32-bit installer writes its key in, whatever the bitness of the system
+// and of the program that reads it. `view` 0 is the calling program's own.
+constexpr REGSAM GameView = KEY_WOW64_32KEY;
+
+void SetRegString(HKEY root, const std::string &key, const std::string &name, const std::string &value,
+                  REGSAM view = 0);
 void SetRegValue(HKEY root, const std::string &key, const std::string &name, DWORD type, const void *data,
-                 DWORD size);
+                 DWORD size, REGSAM view = 0);
 // False when the key or value is missing.
 bool GetRegString(HKEY root, const std::string &key, const std::string &name, std::string &value);
-void DeleteRegKey(HKEY root, const std::string &key);
-bool RegKeyExists(HKEY root, const std::string &key);
+void DeleteRegKey(HKEY root, const std::string &key, REGSAM view = 0);
+bool RegKeyExists(HKEY root, const std::string &key, REGSAM view = 0);
 
 // Dispatches waiting messages the way the program's loop does, for about `ms` milliseconds.
 void PumpMessages(int ms = 0);
