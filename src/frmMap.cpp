@@ -141,6 +141,12 @@ void OnActivate(HWND hwnd, UINT state, HWND, BOOL minimized) {
     }
 }
 
+void OnContextMenu(HWND, HWND target, UINT x, UINT y) {
+    for (int16_t Index = 0; Index < 2; ++Index)
+        if (target == lstMaps(Index))
+            lstMaps_ContextMenu(Index, static_cast<int16_t>(x), static_cast<int16_t>(y));
+}
+
 // The map tips' drawing, which the tip window asks of its owner.
 LRESULT OnNotify(HWND, int, NMHDR *header) {
     LRESULT result = 0;
@@ -166,6 +172,7 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         HANDLE_MSG(hwnd, WM_QUERYENDSESSION, OnQueryEndSession);
         HANDLE_MSG(hwnd, WM_ACTIVATE, OnActivate);
         HANDLE_MSG(hwnd, WM_NOTIFY, OnNotify);
+        HANDLE_MSG(hwnd, WM_CONTEXTMENU, OnContextMenu);
         HANDLE_MSG(hwnd, WM_NCDESTROY, OnNcDestroy);
     case WM_ENDSESSION:
         // windowsx's cracker drops lParam, which says why the session ends.

@@ -95,6 +95,10 @@ void MapDetails_Arrived(WPARAM generation);
 void StopReadingMapDetails();
 // The guidance text of lblInfo, which the reading's progress stands in for while it lasts.
 void ShowGuidance(const char *text);
+// Whether a map of that name (any case) is in the installed list, shown or not.
+bool IsInstalledMap(const std::string &name);
+// The list's context menu, at a point on the screen, or (-1, -1) from the keyboard.
+void lstMaps_ContextMenu(int16_t Index, int x, int y);
 // Ctrl+A in the installed list: every map it shows.
 void SelectAllShownMaps();
 // Escape clears the filter, Down moves into the list; true when the key was one of them.

@@ -2,6 +2,7 @@
 // worker thread, which lets the filter find maps by title, author and player count.
 #include "frmMap.h"
 
+#include "AsciiCase.h"
 #include "CueBanner.h"
 #include "ListBoxUtil.h"
 #include "MapDetailsReading.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_set>
 
 namespace frmMap {
 
@@ -26,6 +28,8 @@ struct InstalledMap {
 // those the filter lets through, `Shown` holding the place of each in `Installed`.
 std::vector<InstalledMap> Installed;
 std::vector<std::size_t> Shown;
+// Every installed name in lower case, for the play list's marks and menu.
+std::unordered_set<std::string> InstalledNames;
 std::size_t DetailsKnown = 0;
 std::unique_ptr<MapDetailsReading> Reading;
 std::string Guidance;
@@ -139,7 +143,9 @@ void txtFilter_Change() {
 void InstalledMapsLoaded(std::vector<std::string> names) {
     Installed.clear();
     Installed.reserve(names.size());
+    InstalledNames.clear();
     for (std::string &name : names) {
+        InstalledNames.insert(AsciiLowerCase(name));
         std::string key = SearchKey({name, {}, {}, {}});
         Installed.push_back({std::move(name), std::move(key)});
     }
@@ -186,8 +192,13 @@ void StopReadingMapDetails() {
     Reading.reset();
     Installed.clear();
     Shown.clear();
+    InstalledNames.clear();
     DetailsKnown = 0;
     Guidance.clear();
+}
+
+bool IsInstalledMap(const std::string &name) {
+    return InstalledNames.count(AsciiLowerCase(name)) != 0;
 }
 
 void SelectAllShownMaps() {
