@@ -147,6 +147,11 @@ void OnContextMenu(HWND, HWND target, UINT x, UINT y) {
             lstMaps_ContextMenu(Index, static_cast<int16_t>(x), static_cast<int16_t>(y));
 }
 
+void OnDrawItem(HWND, const DRAWITEMSTRUCT *item) {
+    if (item->CtlType == ODT_LISTBOX)
+        lstMaps_DrawItem(*item);
+}
+
 // The map tips' drawing, which the tip window asks of its owner.
 LRESULT OnNotify(HWND, int, NMHDR *header) {
     LRESULT result = 0;
@@ -173,6 +178,7 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         HANDLE_MSG(hwnd, WM_ACTIVATE, OnActivate);
         HANDLE_MSG(hwnd, WM_NOTIFY, OnNotify);
         HANDLE_MSG(hwnd, WM_CONTEXTMENU, OnContextMenu);
+        HANDLE_MSG(hwnd, WM_DRAWITEM, OnDrawItem);
         HANDLE_MSG(hwnd, WM_NCDESTROY, OnNcDestroy);
     case WM_ENDSESSION:
         // windowsx's cracker drops lParam, which says why the session ends.
@@ -225,6 +231,7 @@ bool Create() {
     }
     NameControls(hwnd, AccessibleTexts.data(), AccessibleTexts.size());
     txtFilter_Create();
+    ListMarks_Attach();
     AttachMapTips(hwnd, lstMaps(0), lstMaps(1));
     if (!Form_Load()) {
         DestroyWindow(hwnd);

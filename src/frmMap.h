@@ -99,6 +99,14 @@ void ShowGuidance(const char *text);
 bool IsInstalledMap(const std::string &name);
 // The list's context menu, at a point on the screen, or (-1, -1) from the keyboard.
 void lstMaps_ContextMenu(int16_t Index, int x, int y);
+// The marks an entry of list `Index` shows after its name; empty for none.
+std::string EntryMarks(int16_t Index, const std::string &name);
+// After the play list changed: the marks of both lists follow it.
+void RefreshMarks();
+void ListMarks_Attach();
+void lstMaps_DrawItem(const DRAWITEMSTRUCT &item);
+// What a screen reader says of an entry: its marks, then what its tip shows.
+std::wstring MarkedEntryDescription(HWND list, int item);
 // Ctrl+A in the installed list: every map it shows.
 void SelectAllShownMaps();
 // Escape clears the filter, Down moves into the list; true when the key was one of them.

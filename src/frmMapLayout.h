@@ -24,7 +24,9 @@ inline constexpr std::array<ControlSpec, 22> Controls{{
     {optMapType0 + 3, K::RadioButton, MapTypeTable[3].caption, 5895, 1035, 975, 195, F::Bold},
     {Label1, K::Label, "Current # of Maps:", 225, 3780, 1605, 255, F::Bold},
     {cmdSave, K::PushButton, "Save", 3420, 4095, 1095, 375, F::Bold, Align::Left, "Save to ini file"},
-    {lstMaps0 + 1, K::ListBox, "", 3375, 360, 2415, 3375, F::Default},
+    // Drawn by the window, for the marks beside the names.
+    {lstMaps0 + 1, K::ListBox, "", 3375, 360, 2415, 3375, F::Default, Align::Left, nullptr,
+     LBS_OWNERDRAWFIXED | LBS_HASSTRINGS},
     {cmdAddOne, K::PushButton, ">", 2745, 1440, 375, 375, F::Bold, Align::Left, "Add map to play list"},
     {cmdRemoveOne, K::PushButton, "<", 2745, 1845, 375, 375, F::Bold, Align::Left,
      "Remove map from play list"},
@@ -40,7 +42,8 @@ inline constexpr std::array<ControlSpec, 22> Controls{{
     {lblInfo, K::Label, lblInfoStartText, 45, 4185, 2625, 690, F::Default, Align::Center},
     // The filter takes the top of the installed list's place, just before it in the tab order.
     {txtFilter, K::EditBox, "", 135, 360, 2415, 315, F::Default},
-    {lstMaps0 + 0, K::ListBox, "", 135, 675, 2415, 3060, F::Default, Align::Left, nullptr, LBS_EXTENDEDSEL},
+    {lstMaps0 + 0, K::ListBox, "", 135, 675, 2415, 3060, F::Default, Align::Left, nullptr,
+     LBS_EXTENDEDSEL | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS},
     {Label3, K::Label, "-Installed Maps-", 645, 135, 1380, 255, F::Bold},
     {Label4, K::Label, "-Maps in Play List-", 3780, 135, 1650, 255, F::Bold},
 }};
@@ -59,9 +62,9 @@ constexpr const char *ToolTipOf(int id) {
 inline constexpr std::array<AccessibleText, 10> AccessibleTexts{{
     {txtFilter, "Filter installed maps",
      "Shows only the installed maps whose file name, title, author or ideal player count holds every word typed."},
-    {lstMaps0 + 0, "Installed maps", "Maps available in your MAPS folder.", 0, MapEntryDescription},
+    {lstMaps0 + 0, "Installed maps", "Maps available in your MAPS folder.", 0, MarkedEntryDescription},
     {lstMaps0 + 1, "Play list", "Maps configured to run, please remember to save after making changes.", 0,
-     MapEntryDescription},
+     MarkedEntryDescription},
     {cmdUp, "Move map up", ToolTipOf(cmdUp)},
     {cmdDown, "Move map down", ToolTipOf(cmdDown)},
     {cmdAddOne, "Add map to play list", ToolTipOf(cmdAddOne)},

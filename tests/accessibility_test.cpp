@@ -202,11 +202,20 @@ TEST_F(AccessibleObjectTest, EachEntrySaysWhatItsTipShows) {
     ASSERT_TRUE(installedObject);
     EXPECT_EQ(Description(installedObject, CHILDID_SELF), "Maps available in your MAPS folder.");
     EXPECT_EQ(Description(installedObject, 1), "CTF-Broken.unr, This file gives no map information.");
-    EXPECT_EQ(Description(installedObject, 2), "Facing Worlds by Cliffy, Ideal player count: 4-8");
+    // Marked as in the play list, as the list shows it.
+    EXPECT_EQ(Description(installedObject, 2), "Facing Worlds by Cliffy, Ideal player count: 4-8, in play list");
     IAccessible *playListObject = Object(playList());
     ASSERT_TRUE(playListObject);
     EXPECT_EQ(Description(playListObject, 1), "CTF-Gone.unr, Not installed");
     EXPECT_EQ(Description(playListObject, 2), "Facing Worlds by Cliffy, Ideal player count: 4-8");
+    // Twice in the play list: both entries say so.
+    SelectInstalled("CTF-Face.unr");
+    ClickControl(frmMap::cmdAddOne);
+    playListObject = Object(playList());
+    ASSERT_TRUE(playListObject);
+    EXPECT_EQ(Description(playListObject, 2), "Facing Worlds by Cliffy, Ideal player count: 4-8, repeated");
+    EXPECT_EQ(Description(playListObject, 3), "Facing Worlds by Cliffy, Ideal player count: 4-8, repeated");
+    EXPECT_EQ(Description(playListObject, 1), "CTF-Gone.unr, Not installed");
 }
 
 // COM's identity rule: every interface of the object answers IUnknown with the same pointer.
@@ -258,7 +267,7 @@ TEST_F(AccessibleObjectTest, DispatchCallsReachTheObjectsOwnAnswers) {
         return result.vt == VT_BSTR ? Narrow(result.bstrVal) : std::string("(not text)");
     };
     EXPECT_EQ(invoke(DISPID_ACC_NAME, CHILDID_SELF), "Installed maps");
-    EXPECT_EQ(invoke(DISPID_ACC_DESCRIPTION, 2), "Facing Worlds by Cliffy, Ideal player count: 4-8");
+    EXPECT_EQ(invoke(DISPID_ACC_DESCRIPTION, 2), "Facing Worlds by Cliffy, Ideal player count: 4-8, in play list");
 }
 
 TEST_F(AccessibleObjectTest, AnObjectOfADestroyedControlIsDisconnected) {
