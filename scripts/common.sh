@@ -32,8 +32,11 @@ install_deps() {
 build() {
   local generator=()
   [ -f "$BUILD_DIR/CMakeCache.txt" ] || generator=(-G Ninja)
+  # Where to find the project, for the About window, when given (scripts/release needs it).
+  local home=()
+  [ -z "${VARNOCK_HOME_PAGE:-}" ] || home=(-DVARNOCK_HOME_PAGE="$VARNOCK_HOME_PAGE")
   cmake -S "$ROOT" -B "$BUILD_DIR" "${generator[@]}" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/$ARCH-w64-mingw32.cmake" \
-    -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-Release} >/dev/null
+    -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-Release} "${home[@]}" >/dev/null
   cmake --build "$BUILD_DIR" -j"$(nproc)" ${1:+--target "$@"}
 }
 

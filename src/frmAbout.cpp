@@ -2,6 +2,7 @@
 
 #include "FormClass.h"
 #include "ProgramWindows.h"
+#include "Version.h"
 #include "frmAboutLayout.h"
 
 #include <windowsx.h>
@@ -84,7 +85,7 @@ void Show() {
 }
 
 void Form_Load() {
-    SetDlgItemTextA(hWnd(), lblVersion, "1.0");
+    SetDlgItemTextA(hWnd(), lblVersion, VARNOCK_VERSION);
 }
 
 void cmdOK_Click() {

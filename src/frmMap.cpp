@@ -26,8 +26,6 @@ int PlayListCapacityLoaded = ClassicCapacity;
 namespace {
 
 constexpr char ClassName[] = "frmMap";
-constexpr char GameFolderPath[] =
-    "HKEY_LOCAL_MACHINE\\Software\\Unreal Technology\\Installed Apps\\UnrealTournament";
 // Clipping the controls keeps the drag list's insert mark, drawn on this window, out of the
 // play list beside it.
 constexpr DWORD Style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
@@ -107,6 +105,14 @@ bool UnloadOnce() {
     return Cancel == 0;
 }
 
+void OnSysCommand(HWND hwnd, UINT command, int x, int y) {
+    // The system keeps the low four bits of the command for itself.
+    if ((command & 0xFFF0) == mnuGameFolder)
+        mnuGameFolder_Click();
+    else
+        FORWARD_WM_SYSCOMMAND(hwnd, command, x, y, DefWindowProcA);
+}
+
 void OnClose(HWND hwnd) {
     if (UnloadOnce())
         DestroyWindow(hwnd);
@@ -173,6 +179,7 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
     switch (message) {
         HANDLE_MSG(hwnd, WM_COMMAND, OnCommand);
+        HANDLE_MSG(hwnd, WM_SYSCOMMAND, OnSysCommand);
         HANDLE_MSG(hwnd, WM_CLOSE, OnClose);
         HANDLE_MSG(hwnd, WM_QUERYENDSESSION, OnQueryEndSession);
         HANDLE_MSG(hwnd, WM_ACTIVATE, OnActivate);
@@ -254,10 +261,7 @@ bool Form_Load() {
     OldWindowProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WindowProc)));
     CurrentMapType = 0;
-    // The game's installer is a 32-bit program: its key lives in the 32-bit view, which a
-    // 64-bit build must ask for.
-    GameFolder = GetValue(GameFolderPath, "Folder", KEY_WOW64_32KEY);
-    if (GameFolder == "Error" || GameFolder.empty()) {
+    if (!GameFolder_Load()) {
         MessageBoxA(
             nullptr,
             "Unable to identify location of Unreal Tournament!  Please ensure UT is installed correctly!",

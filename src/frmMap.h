@@ -30,6 +30,9 @@ enum ControlId : int {
 };
 
 inline constexpr char Caption[] = "Varnock Editor For Unreal Tournament";
+// "Game folder..." on the window's system menu: below the system's own commands, low four bits clear.
+inline constexpr UINT mnuGameFolder = 0x0100;
+inline constexpr char mnuGameFolderText[] = "&Game folder...\tCtrl+O";
 
 // Index of the shown map type: the row of MapTypeTable and the selected radio button.
 extern int16_t CurrentMapType;
@@ -111,6 +114,13 @@ std::wstring MarkedEntryDescription(HWND list, int item);
 void SelectAllShownMaps();
 // Escape clears the filter, Down moves into the list; true when the key was one of them.
 bool txtFilter_KeyDown(const MSG &message);
+// Finds the install to edit, asking with the folder picker where none is found, shows it in the
+// title and offers "Game folder..." on the system menu; false when the user cancelled.
+bool GameFolder_Load();
+// "Game folder..." and Ctrl+O: the picker, then the chosen install loaded.
+void mnuGameFolder_Click();
+// Edits `folder` from now on, and from the next start too.
+void LoadGameFolder(const std::string &folder);
 
 void cmdUp_Click();
 void cmdDown_Click();

@@ -20,7 +20,7 @@ struct Shortcut {
 };
 
 // Each key runs what its button runs, so the count and the selection end as after a click.
-constexpr std::array<Shortcut, 10> Shortcuts{{
+constexpr std::array<Shortcut, 11> Shortcuts{{
     {VK_DELETE, false, false, In::PlayList, cmdRemoveOne_Click},
     {VK_UP, true, false, In::PlayList, cmdUp_Click},
     {VK_DOWN, true, false, In::PlayList, cmdDown_Click},
@@ -31,6 +31,7 @@ constexpr std::array<Shortcut, 10> Shortcuts{{
     {'Z', true, false, In::Window, PlayListUndo},
     {'Y', true, false, In::Window, PlayListRedo},
     {'Z', true, true, In::Window, PlayListRedo},
+    {'O', true, false, In::Window, mnuGameFolder_Click},
 }};
 
 bool Down(int key) {

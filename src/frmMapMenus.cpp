@@ -95,10 +95,19 @@ void SortByName() {
     ReplacePlayList(entries);
 }
 
+// An order the same as before is no shuffle to the user: it is drawn again, a few times at most,
+// since a list of one name repeated has no other.
 void Shuffle() {
-    std::vector<Entry> entries = PlayListEntries();
+    const std::vector<Entry> before = PlayListEntries();
+    std::vector<Entry> entries = before;
     std::random_device seed;
-    std::shuffle(entries.begin(), entries.end(), std::mt19937(seed()));
+    std::mt19937 random(seed());
+    const auto sameNames = [&] {
+        return std::equal(entries.begin(), entries.end(), before.begin(),
+                          [](const Entry &a, const Entry &b) { return a.name == b.name; });
+    };
+    for (int tries = 0; tries < 8 && (tries == 0 || sameNames()); ++tries)
+        std::shuffle(entries.begin(), entries.end(), random);
     ReplacePlayList(entries);
 }
 

@@ -33,10 +33,11 @@ TEST_F(AboutTest, OpensOnceCentredWithItsVersionAndNoControlBox) {
     EXPECT_EQ(AboutWindowsOpen(), 1);
     EXPECT_EQ(GetActiveWindow(), first);
 
-    EXPECT_EQ(WindowText(GetDlgItem(first, frmAbout::lblVersion)), "1.0");
+    EXPECT_EQ(WindowText(GetDlgItem(first, frmAbout::lblVersion)), VARNOCK_PROJECT_VERSION);
     EXPECT_EQ(WindowText(GetDlgItem(first, frmAbout::Label3)), "Version:");
     EXPECT_EQ(WindowText(GetDlgItem(first, frmAbout::Label1)), "By the Varnock team");
-    EXPECT_EQ(WindowText(GetDlgItem(first, frmAbout::Label2)), "varnock@example.org");
+    EXPECT_EQ(WindowText(GetDlgItem(first, frmAbout::Label2)), VARNOCK_HOME_PAGE_SETTING);
+    EXPECT_EQ(WindowText(first), "About Varnock Editor");
     EXPECT_EQ(GetWindow(first, GW_OWNER), nullptr);
     const LONG style = GetWindowLongA(first, GWL_STYLE);
     EXPECT_EQ(style & WS_SYSMENU, 0);
@@ -68,7 +69,25 @@ TEST_F(AboutTest, OkClosesAndTheNextClickOpensANewCentredWindow) {
     RECT rect;
     GetWindowRect(about(), &rect);
     EXPECT_NEAR((rect.left + rect.right) / 2, GetSystemMetrics(SM_CXSCREEN) / 2, 1);
-    EXPECT_EQ(WindowText(GetDlgItem(about(), frmAbout::lblVersion)), "1.0");
+    EXPECT_EQ(WindowText(GetDlgItem(about(), frmAbout::lblVersion)), VARNOCK_PROJECT_VERSION);
+}
+
+// A repository's address, as long as one is likely to be, fits the line that shows where to find
+// the project, in the font it is shown in.
+TEST_F(AboutTest, AnAddressFitsItsLine) {
+    ClickControl(cmdAbout);
+    HWND line = GetDlgItem(about(), frmAbout::Label2);
+    const std::string address = "https://github.com/varnock-editor/varnock-editor";
+    HDC dc = GetDC(line);
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(line, WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    GetTextExtentPoint32A(dc, address.c_str(), static_cast<int>(address.size()), &extent);
+    SelectObject(dc, old);
+    ReleaseDC(line, dc);
+    RECT box;
+    GetClientRect(line, &box);
+    EXPECT_LE(extent.cx, box.right);
+    EXPECT_LE(extent.cy, box.bottom);
 }
 
 TEST_F(AboutTest, EnterClosesItAndEscapeDoesNot) {

@@ -339,7 +339,8 @@ TEST_F(DragDropTest, OtherMessagesReachTheOldProcedureUnchanged) {
     EXPECT_EQ(received.message, static_cast<UINT>(WM_APP + 3));
     EXPECT_EQ(received.wParam, 0xABCDu);
     EXPECT_EQ(received.lParam, -7);
-    EXPECT_EQ(SendMessageA(main(), WM_GETTEXTLENGTH, 0, 0), static_cast<LRESULT>(strlen(Caption)));
+    EXPECT_EQ(SendMessageA(main(), WM_GETTEXTLENGTH, 0, 0),
+              static_cast<LRESULT>((std::string(Caption) + " - " + game.folder()).size()));
 }
 
 } // namespace

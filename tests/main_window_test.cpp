@@ -96,7 +96,8 @@ std::string ToolTipOf(HWND toolTips, HWND owner, HWND control) {
 
 TEST_F(MainWindowTest, ControlsHaveTheirTextPlaceFontAndToolTip) {
     Open();
-    EXPECT_EQ(WindowText(main()), "Varnock Editor For Unreal Tournament");
+    // The title names the install edited.
+    EXPECT_EQ(WindowText(main()), "Varnock Editor For Unreal Tournament - " + game.folder());
     RECT client;
     GetClientRect(main(), &client);
     EXPECT_EQ(client.right, 530);

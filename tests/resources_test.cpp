@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <sstream>
 
 namespace {
 
@@ -45,6 +47,16 @@ TEST(ProgramFile, CarriesTheIconAndTheDragCursor) {
     FreeLibrary(program);
 }
 
+// The licence's own copyright line, read from the file.
+std::string LicenceCopyrightLine() {
+    std::istringstream licence(ReadFile(NativePath(VARNOCK_LICENSE_FILE)));
+    std::string line;
+    while (std::getline(licence, line))
+        if (line.rfind("Copyright", 0) == 0)
+            return line.substr(0, line.find_last_not_of('\r') + 1);
+    return "(none in the licence)";
+}
+
 TEST(ProgramFile, CarriesTheVersionRecord) {
     const std::string path = ProgramPath();
     DWORD ignored = 0;
@@ -59,15 +71,21 @@ TEST(ProgramFile, CarriesTheVersionRecord) {
                    ? std::string(value)
                    : std::string("(missing)");
     };
-    EXPECT_EQ(text("FileVersion"), "1.00");
-    EXPECT_EQ(text("ProductVersion"), "1.00");
-    EXPECT_EQ(text("ProductName"), "VARNOCK");
+    EXPECT_EQ(text("FileVersion"), VARNOCK_PROJECT_VERSION);
+    EXPECT_EQ(text("ProductVersion"), VARNOCK_PROJECT_VERSION);
+    EXPECT_EQ(text("ProductName"), "Varnock Editor");
+    EXPECT_EQ(text("LegalCopyright"), LicenceCopyrightLine());
+    EXPECT_EQ(text("LegalCopyright").rfind("Copyright", 0), 0u);
+    // The numbers agree with the text: "1.0" is 1.0.0.0.
+    unsigned part[4] = {};
+    std::sscanf(VARNOCK_PROJECT_VERSION, "%u.%u.%u.%u", &part[0], &part[1], &part[2], &part[3]);
     VS_FIXEDFILEINFO *fixed = nullptr;
     UINT length = 0;
     ASSERT_TRUE(VerQueryValueA(block.data(), "\\", reinterpret_cast<void **>(&fixed), &length));
-    EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);
-    EXPECT_EQ(fixed->dwFileVersionLS, 0u);
-    EXPECT_EQ(fixed->dwProductVersionMS, 0x00010000u);
+    EXPECT_EQ(fixed->dwFileVersionMS, part[0] << 16 | part[1]);
+    EXPECT_EQ(fixed->dwFileVersionLS, part[2] << 16 | part[3]);
+    EXPECT_EQ(fixed->dwProductVersionMS, part[0] << 16 | part[1]);
+    EXPECT_EQ(fixed->dwProductVersionLS, part[2] << 16 | part[3]);
     WORD *translation = nullptr;
     ASSERT_TRUE(VerQueryValueA(block.data(), "\\VarFileInfo\\Translation",
                                reinterpret_cast<void **>(&translation), &length));

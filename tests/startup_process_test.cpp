@@ -1,3 +1,4 @@
+#include "FolderPickerDriver.h"
 #include "MainWindowTest.h"
 #include "MessageBoxWatcher.h"
 #include "ProgramProcess.h"
@@ -30,10 +31,14 @@ TEST_F(FatalStartTest, NoGameFolderShowsTheFatalMessageAndEndsTheProgram) {
         c.prepare();
         ProgramProcess program;
         MessageBoxWatcher watcher(program.id());
+        // No install beside the program, and none chosen before: the folder picker asks, and
+        // the user cancels it.
+        FolderPickerDriver picker({}, program.id());
         bool mainWindowShown = false;
         while (program.Running() && watcher.Seen().empty())
             mainWindowShown |= program.FindWindowByCaption(frmMap::Caption, 0) != nullptr;
         ASSERT_TRUE(program.WaitForExit(20000));
+        EXPECT_EQ(picker.Answered().size(), 1u);
         const auto boxes = watcher.Seen();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].title, "Fatal Error");

@@ -16,8 +16,11 @@ BOOL CALLBACK CollectBoxes(HWND window, LPARAM param) {
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
     char className[32];
+    // A message box shows its text in a static of id 0xFFFF; other dialogs (the folder picker)
+    // are not message boxes.
     if (owner == search.processId && IsWindowVisible(window) &&
-        GetClassNameA(window, className, sizeof className) && std::string(className) == "#32770")
+        GetClassNameA(window, className, sizeof className) && std::string(className) == "#32770" &&
+        GetDlgItem(window, 0xFFFF))
         search.found.push_back(window);
     return TRUE;
 }

@@ -32,16 +32,37 @@ bool ProgramProcess::WaitForExit(int ms) const {
     return WaitForSingleObject(info_.hProcess, static_cast<DWORD>(ms)) == WAIT_OBJECT_0;
 }
 
+namespace {
+
+struct CaptionSearch {
+    DWORD processId;
+    const std::string &caption;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK MatchCaption(HWND window, LPARAM param) {
+    auto &search = *reinterpret_cast<CaptionSearch *>(param);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner != search.processId || !IsWindowVisible(window))
+        return TRUE;
+    const std::string text = WindowText(window);
+    if (text == search.caption || text.rfind(search.caption + " - ", 0) == 0) {
+        search.found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+} // namespace
+
 HWND ProgramProcess::FindWindowByCaption(const std::string &caption, int ms) const {
     const DWORD end = GetTickCount() + static_cast<DWORD>(ms);
     do {
-        for (HWND window = FindWindowExA(nullptr, nullptr, nullptr, caption.c_str()); window;
-             window = FindWindowExA(nullptr, window, nullptr, caption.c_str())) {
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            if (owner == id() && IsWindowVisible(window))
-                return window;
-        }
+        CaptionSearch search{id(), caption};
+        EnumWindows(MatchCaption, reinterpret_cast<LPARAM>(&search));
+        if (search.found)
+            return search.found;
         Sleep(20);
     } while (static_cast<int>(end - GetTickCount()) > 0);
     return nullptr;

@@ -17,7 +17,8 @@ class ProgramProcess {
     HANDLE handle() const { return info_.hProcess; }
     bool WaitForExit(int ms) const;
     bool Running() const { return !WaitForExit(0); }
-    // A visible top-level window of the process with this caption, waiting up to `ms`.
+    // A visible top-level window of the process with this caption, or with the caption followed
+    // by " - " and what the window shows (the main window's install), waiting up to `ms`.
     HWND FindWindowByCaption(const std::string &caption, int ms) const;
 
   private:
