@@ -27,7 +27,13 @@ struct FileStamp {
 struct Kept {
     FileStamp stamp;
     MapDetails details;
+    unsigned long long lastShown = 0;
 };
+
+// The details of the maps shown last, thumbnails and all; the filter keeps every map's texts
+// apart from these.
+constexpr std::size_t KeptMaps = 64;
+std::map<std::string, Kept> KeptDetails;
 
 std::wstring Widened(const std::string &text, UINT codePage) {
     const int length =
@@ -168,15 +174,25 @@ int ThumbnailSide() {
 }
 
 MapDetails DetailsOfMap(const std::string &entry) {
-    static std::map<std::string, Kept> kept;
+    static unsigned long long shown = 0;
     const std::string path = GameFolder + "\\maps\\" + entry;
     const auto stamp = IsPlainName(entry) ? StampOf(path) : std::nullopt;
     if (!stamp)
         return {{Widened(entry, CP_ACP), L"Not installed"}, nullptr};
-    Kept &entryKept = kept[AsciiLowerCase(path)];
+    Kept &entryKept = KeptDetails[AsciiLowerCase(path)];
     if (!(entryKept.stamp == *stamp) || entryKept.details.lines.empty())
         entryKept = {*stamp, DetailsFromInfo(entry, ReadMapFile(path))};
-    return entryKept.details;
+    entryKept.lastShown = ++shown;
+    const MapDetails details = entryKept.details;
+    if (KeptDetails.size() > KeptMaps)
+        KeptDetails.erase(std::min_element(KeptDetails.begin(), KeptDetails.end(), [](const auto &a, const auto &b) {
+            return a.second.lastShown < b.second.lastShown;
+        }));
+    return details;
+}
+
+std::size_t MapDetailsKept() {
+    return KeptDetails.size();
 }
 
 std::string TipText(const MapDetails &details) {

@@ -37,6 +37,9 @@ std::optional<MapInfo> ReadMapFile(const std::string &path);
 // The details of a list entry, a file name in the game's maps folder.
 MapDetails DetailsOfMap(const std::string &entry);
 
+// How many maps' details are kept, thumbnails and all: the last ones asked for, 64 at most.
+std::size_t MapDetailsKept();
+
 // The tip's text, in the ANSI code page, a line each.
 std::string TipText(const MapDetails &details);
 // The same for a screen reader: the title, "by" and the author, then the ideal player count.

@@ -76,12 +76,14 @@ class NearestFirst {
 
 } // namespace
 
-void MapDetailsReading::Start(const std::string &mapsFolder, std::vector<std::string> names, std::size_t nearest) {
+WPARAM MapDetailsReading::Start(const std::string &mapsFolder, std::vector<std::string> names, std::size_t nearest) {
     Stop();
     stop_ = false;
     finished_ = false;
     nearest_ = nearest;
-    worker_ = std::thread(&MapDetailsReading::Read, this, mapsFolder, std::move(names), generation_);
+    worker_ = std::thread(&MapDetailsReading::Read, this, mapsFolder, std::move(names), generation_,
+                          std::exchange(cache_, std::nullopt), cacheUnsaved_);
+    return generation_;
 }
 
 void MapDetailsReading::Stop() {
@@ -113,10 +115,11 @@ void MapDetailsReading::Hand(MapTextsFound found, WPARAM generation) {
         PostMessageA(window_, message_, generation, 0);
 }
 
-void MapDetailsReading::Read(std::string mapsFolder, std::vector<std::string> names, WPARAM generation) {
+void MapDetailsReading::Read(std::string mapsFolder, std::vector<std::string> names, WPARAM generation,
+                             std::optional<MapDetailsCache> kept, bool unsaved) {
     const std::string cachePath = MapDetailsCachePath();
-    MapDetailsCache cache = ReadMapDetailsCache(cachePath);
-    bool changed = false;
+    MapDetailsCache cache = kept ? std::move(*kept) : ReadMapDetailsCache(cachePath);
+    bool changed = unsaved;
     NearestFirst order(names.size());
     std::size_t index = 0;
     while (!stop_ && order.Next(nearest_, index)) {
@@ -135,15 +138,23 @@ void MapDetailsReading::Read(std::string mapsFolder, std::vector<std::string> na
         }
         Hand(std::move(found), generation);
     }
-    // A reading stopped half way keeps what it read too: the next one starts from there.
-    if (changed && !cachePath.empty())
-        WriteMapDetailsCache(cachePath, cache);
+    // Only a reading that ran to its end writes: writing a large cache takes tens of
+    // milliseconds, which a stop (a change of map type, closing) must not wait for.
+    const bool written = !stop_ && changed && !cachePath.empty() && WriteMapDetailsCache(cachePath, cache);
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        cache_ = std::move(cache);
+        cacheUnsaved_ = changed && !written;
+    }
     finished_ = true;
 }
 
-std::string MapDetailsCachePath() {
-    // Loaded here, on the worker, rather than imported: shell32 and what it loads would cost
-    // every start of the program time.
+namespace {
+
+// The shell's answer, where the system sets no LOCALAPPDATA (before Windows Vista). Loaded when
+// needed rather than imported: shell32 and what it loads cost every start of the program time
+// and several megabytes.
+std::string LocalAppDataFromShell() {
     const HMODULE shell = LoadLibraryA("shell32.dll");
     if (!shell)
         return {};
@@ -154,7 +165,17 @@ std::string MapDetailsCachePath() {
     const bool found = getFolder && getFolder(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr,
                                               SHGFP_TYPE_CURRENT, folder) == S_OK;
     FreeLibrary(shell);
-    if (!found || !*folder)
+    return found ? folder : "";
+}
+
+} // namespace
+
+std::string MapDetailsCachePath() {
+    // The system sets LOCALAPPDATA to the same folder for every program of the user.
+    char variable[MAX_PATH] = "";
+    const DWORD length = GetEnvironmentVariableA("LOCALAPPDATA", variable, sizeof variable);
+    const std::string folder = length > 0 && length < sizeof variable ? variable : LocalAppDataFromShell();
+    if (folder.empty())
         return {};
     const std::string ours = std::string(folder) + "\\Varnock";
     CreateDirectoryA(ours.c_str(), nullptr);

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,8 +32,8 @@ class MapDetailsReading {
     MapDetailsReading &operator=(const MapDetailsReading &) = delete;
 
     // Stops any earlier reading, then reads the maps `names` in `mapsFolder`, from `nearest`
-    // outwards.
-    void Start(const std::string &mapsFolder, std::vector<std::string> names, std::size_t nearest);
+    // outwards; returns the generation its messages carry.
+    WPARAM Start(const std::string &mapsFolder, std::vector<std::string> names, std::size_t nearest);
     // Returns once the worker has ended; what it had found and not handed out is dropped.
     void Stop();
     // The reading goes on from the map nearest to this one.
@@ -43,7 +44,8 @@ class MapDetailsReading {
     bool Running() const { return worker_.joinable() && !finished_; }
 
   private:
-    void Read(std::string mapsFolder, std::vector<std::string> names, WPARAM generation);
+    void Read(std::string mapsFolder, std::vector<std::string> names, WPARAM generation,
+              std::optional<MapDetailsCache> cache, bool unsaved);
     void Hand(MapTextsFound found, WPARAM generation);
 
     HWND window_;
@@ -55,6 +57,11 @@ class MapDetailsReading {
     std::atomic<std::size_t> nearest_{0};
     std::mutex mutex_;
     std::vector<MapTextsFound> found_;
+    // The cache file's entries, read by the first reading and handed from each reading to the
+    // next, so that a change of map type neither reads the file again nor waits for that.
+    std::optional<MapDetailsCache> cache_;
+    // Whether it holds entries the file does not, from a reading that was stopped.
+    bool cacheUnsaved_ = false;
 };
 
 // Where the cache lives: "Varnock\MapDetails.cache" in the user's local application data folder;

@@ -1,6 +1,8 @@
 // The background reading of every installed map's texts: what it finds, in which order, that it
 // stops when told and hands out nothing late, and its cache file between readings.
+#include "MapDetails.h"
 #include "MapDetailsReading.h"
+#include "mdlTesk.h"
 #include "MapFileWriter.h"
 #include "TestSupport.h"
 
@@ -122,17 +124,12 @@ TEST_F(MapDetailsReadingTest, StoppedReadingsEndTheirThreadAndHandOutNothingLate
     }
     second = {"CTF-Long7.unr", "CTF-Long8.unr"};
     const int threadsBefore = ThreadsOfThisProcess();
-    reading->Start(Folder(), first, 0);
-    Collect(1);
+    const WPARAM firstGeneration = reading->Start(Folder(), first, 0);
     reading->Stop();
     EXPECT_FALSE(reading->Running());
     EXPECT_EQ(ThreadsOfThisProcess(), threadsBefore) << "the worker has ended";
-    // What it had read when it stopped is kept, and it had not read everything.
-    const auto kept = MapDetailsCache::Parse(ReadFile(cachePath));
-    ASSERT_TRUE(kept);
-    EXPECT_GT(kept->Size(), 0u);
-    EXPECT_LT(kept->Size(), first.size());
-    const WPARAM firstGeneration = lastGeneration;
+    EXPECT_EQ(GetFileAttributesA(cachePath.c_str()), INVALID_FILE_ATTRIBUTES)
+        << "a reading stopped before its end writes no cache";
     // Once the second reading has ended, its texts wait to be taken; a message of the first,
     // as some still in the queue are, finds nothing.
     got.clear();
@@ -143,6 +140,10 @@ TEST_F(MapDetailsReadingTest, StoppedReadingsEndTheirThreadAndHandOutNothingLate
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(TextsOf(0).title, "Long 7");
     EXPECT_EQ(TextsOf(1).title, "Long 8");
+    // The reading that ran to its end wrote what both found.
+    const auto cache = MapDetailsCache::Parse(ReadFile(cachePath));
+    ASSERT_TRUE(cache);
+    EXPECT_GE(cache->Size(), 2u);
 }
 
 TEST_F(MapDetailsReadingTest, TheCacheAnswersForUnchangedFiles) {
@@ -151,6 +152,8 @@ TEST_F(MapDetailsReadingTest, TheCacheAnswersForUnchangedFiles) {
     ReadAll({"CTF-Kept.unr"});
     ASSERT_EQ(TextsOf(0).title, "Kept Title");
     ASSERT_TRUE(MapDetailsCache::Parse(ReadFile(cachePath))) << "the cache was written";
+    // The next start of the program: the file is all it has.
+    reading = std::make_unique<MapDetailsReading>(window, Found);
 
     // Other texts of the same length, with the size and time the cache holds: it answers.
     FILETIME written;
@@ -186,11 +189,33 @@ TEST_F(MapDetailsReadingTest, ADamagedCacheIsNotTrustedAndIsWrittenAnew) {
     ASSERT_NE(at, std::string::npos);
     damaged[at] = 'L';
     WriteFile(cachePath, damaged);
+    reading = std::make_unique<MapDetailsReading>(window, Found);
     ReadAll({"CTF-Kept.unr"});
     EXPECT_EQ(TextsOf(0).title, "Kept Title") << "read from the map, not the damaged cache";
     const auto cache = MapDetailsCache::Parse(ReadFile(cachePath));
     ASSERT_TRUE(cache) << "written anew";
     EXPECT_EQ(cache->Size(), 1u);
+}
+
+// The tips keep the details of the maps shown last only: a thumbnail is up to 64 KB.
+TEST_F(MapDetailsReadingTest, TipsKeepTheDetailsOfTheMapsShownLastOnly) {
+    TempDir game;
+    CreateDirectoryA((game.path() + "\\maps").c_str(), nullptr);
+    MapRecipe recipe;
+    recipe.screenshot = ScreenshotKind::Named;
+    for (int i = 0; i < 70; ++i)
+        WriteFile(game.path() + "\\maps\\DM-Tip" + std::to_string(i) + ".unr", MapFileBytes(recipe));
+    const std::string before = GameFolder;
+    GameFolder = game.path();
+    for (int i = 0; i < 70; ++i) {
+        const MapDetails details = DetailsOfMap("DM-Tip" + std::to_string(i) + ".unr");
+        EXPECT_TRUE(details.thumbnail) << i;
+        EXPECT_LE(MapDetailsKept(), 64u);
+    }
+    EXPECT_EQ(MapDetailsKept(), 64u);
+    // The oldest went; read again, it comes back whole.
+    EXPECT_TRUE(DetailsOfMap("DM-Tip0.unr").thumbnail);
+    GameFolder = before;
 }
 
 } // namespace
