@@ -268,137 +268,250 @@ void ListProcesses() {
     CloseHandle(snapshot);
 }
 
-// The text as trimmed lines without the blank ones, as the profile writer may leave it.
-std::vector<std::string> TrimmedLines(const std::string &text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
+// Answers every message box of this thread as soon as it is shown, alike for both sides.
+class AnswerBoxes {
+  public:
+    explicit AnswerBoxes(int answer) : hook_(SetWindowsHookExA(WH_CBT, Hook, nullptr, GetCurrentThreadId())) {
+        Answer = answer;
+        Asked = 0;
+    }
+    ~AnswerBoxes() { UnhookWindowsHookEx(hook_); }
+    AnswerBoxes(const AnswerBoxes &) = delete;
+    AnswerBoxes &operator=(const AnswerBoxes &) = delete;
+    static int Asked;
+
+  private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+        if (code == HCBT_ACTIVATE) {
+            ++Asked;
+            PostMessageA(reinterpret_cast<HWND>(wParam), WM_COMMAND, static_cast<WPARAM>(Answer), 0);
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    static int Answer;
+    HHOOK hook_;
+};
+int AnswerBoxes::Asked = 0;
+int AnswerBoxes::Answer = IDOK;
+
+// The whole file through one handle opened with `share`.
+std::string ReadAll(const std::string &file, DWORD share) {
+    HANDLE handle = CreateFileA(file.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr);
+    std::string bytes(GetFileSize(handle, nullptr), '\0');
+    DWORD read = 0;
+    ReadFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+    CloseHandle(handle);
+    return bytes;
+}
+
+// The play list's slot lines of the file, by where each value starts and ends, in plain code:
+// every line looked at, as a save must to find the section and its keys.
+struct PlainSlot {
+    std::size_t from, to;
+};
+std::vector<PlainSlot> PlainSlots(const std::string &text) {
+    std::vector<PlainSlot> slots;
+    bool inside = false;
+    for (std::size_t start = 0; start < text.size();) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos)
             end = text.size();
-        const std::size_t first = text.find_first_not_of(" \t\r", start);
-        if (first < end)
-            lines.push_back(text.substr(first, text.find_last_not_of(" \t\r", end - 1) - first + 1));
+        const std::size_t content = end > start && text[end - 1] == '\r' ? end - 1 : end;
+        if (text[start] == '[')
+            inside = _strnicmp(text.c_str() + start, "[Botpack.CTFMapList]", 20) == 0;
+        else if (inside && _strnicmp(text.c_str() + start, "Maps[", 5) == 0) {
+            const std::size_t equals = text.find('=', start);
+            if (equals < content)
+                slots.push_back({equals + 1, content});
+        }
         start = end + 1;
     }
-    return lines;
+    return slots;
 }
 
-// The check of a safe save in plain code: every line outside the written section as it was,
-// and the section holding the lines written.
-bool OnlySectionChanged(const std::string &before, const std::string &after, const std::string &header,
-                        const std::vector<std::string> &written) {
-    const auto split = [&](const std::string &text, std::vector<std::string> &section) {
-        std::vector<std::string> rest;
-        bool inside = false;
-        for (std::string &line : TrimmedLines(text)) {
-            if (line[0] == '[')
-                inside = _stricmp(line.c_str(), header.c_str()) == 0;
-            (inside ? section : rest).push_back(std::move(line));
-        }
-        return rest;
-    };
-    std::vector<std::string> oldSection, newSection;
-    if (split(before, oldSection) != split(after, newSection))
-        return false;
-    std::sort(newSection.begin(), newSection.end());
-    return std::all_of(written.begin(), written.end(), [&](const std::string &line) {
-        return std::binary_search(newSection.begin(), newSection.end(), line);
-    });
-}
-
-void FinalPathOf(const std::string &file) {
-    HANDLE handle = CreateFileA(file.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, 0, nullptr);
-    char path[MAX_PATH + 8];
-    GetFinalPathNameByHandleA(handle, path, sizeof path, FILE_NAME_NORMALIZED);
-    CloseHandle(handle);
-}
-
-void Flush(const std::string &file) {
-    HANDLE handle =
-        CreateFileA(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+// A file of the save's own beside `file`, holding `bytes`, with the access list `security`
+// where one is given, read back and flushed; its name.
+std::string PlainPending(const std::string &file, const std::string &bytes, std::vector<char> security = {}) {
+    static int counter = 0;
+    const std::string pending = file + ".baseline-" + std::to_string(++counter);
+    SECURITY_ATTRIBUTES attributes{sizeof attributes, security.empty() ? nullptr : security.data(), FALSE};
+    HANDLE handle = CreateFileA(pending.c_str(), GENERIC_READ | GENERIC_WRITE, 0, &attributes, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD done = 0;
+    WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
     FlushFileBuffers(handle);
+    SetFilePointer(handle, 0, nullptr, FILE_BEGIN);
+    std::string back(bytes.size(), '\0');
+    ReadFile(handle, back.data(), static_cast<DWORD>(back.size()), &done, nullptr);
     CloseHandle(handle);
+    if (back != bytes)
+        std::printf("warning: the baseline's pending file differs\n");
+    return pending;
 }
 
-// The baseline's save of one file: into a fresh copy the section in one write, the copy read
-// back and checked, flushed and renamed over the file.
-void SaveSection(const std::string &file, const std::vector<std::string> &lines) {
-    FinalPathOf(file);
-    const std::string pending = file + ".baseline-new";
-    CopyFileA(file.c_str(), pending.c_str(), FALSE);
-    const std::string before = ReadFile(pending);
-    std::string section;
-    for (const std::string &line : lines)
-        section += line + '\0';
-    WritePrivateProfileSectionA("BotPack.CTFMapList", (section + '\0').c_str(), pending.c_str());
-    if (!OnlySectionChanged(before, ReadFile(pending), "[Botpack.CTFMapList]", lines))
-        std::printf("warning: the baseline's check failed\n");
-    Flush(pending);
-    MoveFileExA(pending.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-}
-
-// The baseline's save: each file's list read, to see how long a list it takes and, for the
-// 64-bit file, whether it holds the one shown; a copy of each file the first time; then each
-// file saved.
-void WriteAll(const std::vector<std::string> &files, const std::vector<std::string> &lines, bool first) {
+// The baseline's save, the work a save must do in plain Win32: the running-game check; each
+// file read whole and its list found (its capacity, and for the 64-bit file whether it holds
+// the list shown); the question where `ask`; a copy of each file the first time; then for each
+// file the values replaced in its bytes, one write of the whole new version into a new file,
+// read back, flushed, the file looked at again with writers kept out, and the rename.
+void PlainSave(const std::vector<std::string> &files, const std::vector<std::string> &entries, bool first,
+               bool ask) {
+    ListProcesses();
+    std::vector<std::string> texts;
+    std::vector<std::vector<char>> securities;
     for (const std::string &file : files) {
-        ListSectionNames(file);
-        ReadListSection(file);
+        HANDLE handle = CreateFileA(file.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+        char path[MAX_PATH + 8];
+        GetFinalPathNameByHandleA(handle, path, sizeof path, FILE_NAME_NORMALIZED);
+        CloseHandle(handle);
+        // Its attributes, names and access list, which the new version keeps or refuses.
+        handle =
+            CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                        nullptr, OPEN_EXISTING, 0, nullptr);
+        BY_HANDLE_FILE_INFORMATION information;
+        GetFileInformationByHandle(handle, &information);
+        CloseHandle(handle);
+        DWORD needed = 0;
+        GetFileSecurityA(file.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &needed);
+        std::vector<char> security(needed);
+        GetFileSecurityA(file.c_str(), DACL_SECURITY_INFORMATION, security.data(), needed, &needed);
+        securities.push_back(std::move(security));
+        texts.push_back(ReadAll(file, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE));
+        PlainSlots(texts.back());
     }
-    for (const std::string &file : files) {
-        if (!first)
-            continue;
-        CopyFileA(file.c_str(), (file + ".baseline-copy.new").c_str(), FALSE);
-        Flush(file + ".baseline-copy.new");
-        MoveFileExA((file + ".baseline-copy.new").c_str(), (file + ".baseline-copy").c_str(),
+    if (ask)
+        MessageBoxA(nullptr, "Save this play list into both files?", "VARNOCK", MB_YESNOCANCEL);
+    for (std::size_t i = 0; first && i < files.size(); ++i)
+        MoveFileExA(PlainPending(files[i] + ".baseline-copy", texts[i]).c_str(),
+                    (files[i] + ".baseline-copy").c_str(),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::vector<PlainSlot> slots = PlainSlots(texts[i]);
+        std::string bytes;
+        std::size_t copied = 0;
+        for (std::size_t n = 0; n < slots.size(); ++n) {
+            bytes.append(texts[i], copied, slots[n].from - copied);
+            bytes += n < entries.size() ? entries[n] : std::string();
+            copied = slots[n].to;
+        }
+        bytes.append(texts[i], copied, std::string::npos);
+        // The check: outside the values, the new bytes are the old ones, and the values hold
+        // the list.
+        const std::vector<PlainSlot> written = PlainSlots(bytes);
+        bool same = written.size() == slots.size();
+        for (std::size_t n = 0; same && n < slots.size(); ++n) {
+            const std::size_t from = n ? slots[n - 1].to : 0, newFrom = n ? written[n - 1].to : 0;
+            same = texts[i].compare(from, slots[n].from - from, bytes, newFrom, written[n].from - newFrom) ==
+                       0 &&
+                   bytes.compare(written[n].from, written[n].to - written[n].from,
+                                 n < entries.size() ? entries[n] : std::string()) == 0;
+        }
+        if (!same || texts[i].compare(slots.empty() ? 0 : slots.back().to, std::string::npos, bytes,
+                                      written.empty() ? 0 : written.back().to, std::string::npos) != 0)
+            std::printf("warning: the baseline's check failed\n");
+        const std::string pending = PlainPending(files[i], bytes, securities[i]);
+        if (ReadAll(files[i], FILE_SHARE_READ | FILE_SHARE_DELETE) != texts[i])
+            std::printf("warning: the file changed under the baseline\n");
+        MoveFileExA(pending.c_str(), files[i].c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     }
-    for (const std::string &file : files)
-        SaveSection(file, lines);
 }
 
-// Every run writes changed values, as a real save does: Wine's profile writer skips a value
-// that is already there, so unchanged runs would measure nothing.
+// Whether the file's list slots hold `entries`, then empty values.
+bool HoldsList(const std::string &file, const std::vector<std::string> &entries) {
+    const std::string text = ReadFile(file);
+    const std::vector<PlainSlot> slots = PlainSlots(text);
+    if (slots.size() < entries.size())
+        return false;
+    for (std::size_t n = 0; n < slots.size(); ++n)
+        if (text.compare(slots[n].from, slots[n].to - slots[n].from, n < entries.size() ? entries[n] : "") !=
+            0)
+            return false;
+    return true;
+}
+
+// The files of the install, and their copies of the same bytes for the baseline, so that
+// neither side's save changes what the other finds.
+std::vector<std::string> InstallFiles(const std::string &folder) {
+    std::vector<std::string> files{folder + "\\system\\UnrealTournament.ini"};
+    const std::string file64 = folder + "\\System64\\UnrealTournament.ini";
+    if (GetFileAttributesA(file64.c_str()) != INVALID_FILE_ATTRIBUTES)
+        files.push_back(file64);
+    return files;
+}
+std::vector<std::string> BaselineCopies(const std::vector<std::string> &files) {
+    std::vector<std::string> copies;
+    for (const std::string &file : files) {
+        copies.push_back(file + ".baseline.ini");
+        CopyFileA(file.c_str(), copies.back().c_str(), FALSE);
+    }
+    return copies;
+}
+
+void SetPlayList(HWND list, const std::vector<std::string> &entries) {
+    SetWindowRedraw(list, FALSE);
+    ListBox_ResetContent(list);
+    for (const std::string &entry : entries)
+        ListBox_AddString(list, entry.c_str());
+    SetWindowRedraw(list, TRUE);
+}
+
+// Each run saves changed values, as a real save does, and both sides' files are checked after
+// every run. `question`: the 64-bit file is given another list before each run, outside the
+// time, so that Save asks, and both sides have their question answered Yes at once.
 void BenchSaving() {
     const struct {
         const char *game, *what;
-    } games[] = {{"maps-100", "small file"},
-                 {"config-1mb", "1 MB file"},
-                 {"both-files", "small file and its 64-bit copy"}};
+        bool question;
+    } games[] = {{"maps-100", "small file", false},
+                 {"config-1mb", "1 MB file", false},
+                 {"both-files", "small file and its 64-bit copy", false},
+                 {"both-files", "small file and its 64-bit copy, after the question", true}};
     for (const auto &game : games) {
         const std::string folder = Games() + "\\" + game.game;
         SetRegString(HKEY_LOCAL_MACHINE, GameKey, "Folder", folder, GameView);
         if (!frmMap::Create())
             return;
-        std::vector<std::string> files{folder + "\\system\\UnrealTournament.ini"};
-        const std::string file64 = folder + "\\System64\\UnrealTournament.ini";
-        if (GetFileAttributesA(file64.c_str()) != INVALID_FILE_ATTRIBUTES)
-            files.push_back(file64);
-        HWND playList = frmMap::lstMaps(1);
-        int round = 0;
-        const auto entry = [&](int i) {
-            return "CTF-Bench" + std::to_string(i) + "-" + std::to_string(round % 2) + ".unr";
-        };
+        const std::vector<std::string> files = InstallFiles(folder), copies = BaselineCopies(files);
+        std::vector<std::string> texts(files.size());
+        std::transform(files.begin(), files.end(), texts.begin(),
+                       [](const std::string &file) { return ReadFile(file); });
         std::vector<double> ours, baseline;
-        for (int run = 0; run < 21; ++run, ++round) {
-            ListBox_ResetContent(playList);
+        int failures = 0, asked = 0;
+        for (int run = 0; run < 21; ++run) {
+            std::vector<std::string> entries;
             for (int i = 0; i < 32; ++i)
-                ListBox_AddString(playList, entry(i).c_str());
-            double start = Now();
-            frmMap::cmdSave_Click();
-            ours.push_back(Now() - start);
-            ++round;
-            start = Now();
-            std::vector<std::string> lines;
-            for (int i = 0; i < 32; ++i)
-                lines.push_back("Maps[" + std::to_string(i) + "]=" + entry(i));
-            ListProcesses();
-            WriteAll(files, lines, run == 0);
-            baseline.push_back(Now() - start);
+                entries.push_back("CTF-Bench" + std::to_string(i) + "-" + std::to_string(run % 2) + ".unr");
+            if (game.question) {
+                std::string other =
+                    "[Botpack.CTFMapList]\r\nMaps[0]=CTF-Other" + std::to_string(run) + ".unr\r\n";
+                for (int i = 1; i < 32; ++i)
+                    other += "Maps[" + std::to_string(i) + "]=\r\n";
+                WriteFile(files[1], other);
+                WriteFile(copies[1], other);
+            }
+            SetPlayList(frmMap::lstMaps(1), entries);
+            {
+                AnswerBoxes yes(IDYES);
+                double start = Now();
+                frmMap::cmdSave_Click();
+                ours.push_back(Now() - start);
+                const int oursAsked = AnswerBoxes::Asked;
+                start = Now();
+                PlainSave(copies, entries, run == 0, game.question);
+                baseline.push_back(Now() - start);
+                asked += oursAsked - (AnswerBoxes::Asked - oursAsked);
+            }
+            for (std::size_t i = 0; i < files.size(); ++i)
+                failures += (HoldsList(files[i], entries) ? 0 : 1) + (HoldsList(copies[i], entries) ? 0 : 1);
         }
         DestroyWindow(frmMap::hWnd());
+        // The next row, and the next run, find the install as it was made.
+        for (std::size_t i = 0; i < files.size(); ++i)
+            WriteFile(files[i], texts[i]);
+        if (failures || asked)
+            std::printf("warning: %d files missed their list, %d questions differed (%s)\n", failures, asked,
+                        game.what);
         AddRow(std::string("saving 32 entries, ") + game.what, Median(ours), Median(baseline), "ms",
                "within 1.2 x");
     }
@@ -410,6 +523,17 @@ void RewriteOnce(const std::string &file, const std::string &bytes) {
     DWORD written = 0;
     WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     CloseHandle(handle);
+}
+
+// Entries read back from a plain list box, as a save of the baseline's takes them.
+std::vector<std::string> PlainEntries(HWND list) {
+    std::vector<std::string> entries(static_cast<std::size_t>(ListBox_GetCount(list)));
+    char text[512];
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        ListBox_GetText(list, static_cast<int>(i), text);
+        entries[i] = text;
+    }
+    return entries;
 }
 
 void BenchLongLists() {
@@ -430,38 +554,61 @@ void BenchLongLists() {
     AddRow("loading a map type, 1,000 entries in 4,096 slots", Median(ours), Median(baseline), "ms",
            "within 1.3 x");
 
-    // Every run writes changed values, as in the other saving rows.
     std::vector<double> rewrite;
     ours.clear();
     baseline.clear();
     const std::string text = ReadFile(file);
+    const std::vector<std::string> copies = BaselineCopies({file});
+    int failures = 0;
     for (int run = 0; run < 11; ++run) {
         std::vector<std::string> entries;
         for (int i = 0; i < 1000; ++i)
             entries.push_back((run % 2 ? "CTF-B" : "CTF-C") + std::to_string(i) + ".unr");
-        ListBox_ResetContent(frmMap::lstMaps(1));
-        for (const std::string &entry : entries)
-            ListBox_AddString(frmMap::lstMaps(1), entry.c_str());
+        SetPlayList(frmMap::lstMaps(1), entries);
         double start = Now();
         frmMap::cmdSave_Click();
         ours.push_back(Now() - start);
-        std::vector<std::string> lines;
-        for (int i = 0; i < 4096; ++i)
-            lines.push_back("Maps[" + std::to_string(i) + "]=" +
-                            (i < 1000 ? (run % 2 ? "CTF-D" : "CTF-E") + std::to_string(i) + ".unr" : ""));
-        lines.push_back("MapNum=0");
         start = Now();
-        ListProcesses();
-        WriteAll({file}, lines, false);
+        PlainSave(copies, entries, false, false);
         baseline.push_back(Now() - start);
         rewrite.push_back(MedianMs(1, [&] { RewriteOnce(file + ".rewrite", text); }));
+        failures += (HoldsList(file, entries) ? 0 : 1) + (HoldsList(copies[0], entries) ? 0 : 1);
     }
-    DestroyWindow(frmMap::hWnd());
-    DestroyWindow(parent);
     AddRow("saving 1,000 entries into 4,096 slots, four such sections", Median(ours), Median(baseline), "ms",
            "within 1.2 x");
     AddRow("the same save against one plain write of the file", Median(ours), Median(rewrite), "ms",
            "within 3 x");
+
+    // The first of 3,000 entries removed and the list saved, as a user does it, against the same
+    // removal from a plain list box, the entries read back from it and the plain save.
+    WriteFile(file, text);
+    std::vector<std::string> entries;
+    for (int i = 0; i < 3000; ++i)
+        entries.push_back("CTF-Long" + std::to_string(i) + ".unr");
+    SetPlayList(frmMap::lstMaps(1), entries);
+    SetPlayList(playList, entries);
+    ours.clear();
+    baseline.clear();
+    for (int run = 0; run < 11; ++run) {
+        entries.erase(entries.begin());
+        double start = Now();
+        ListBox_SetCurSel(frmMap::lstMaps(1), 0);
+        frmMap::cmdRemoveOne_Click();
+        frmMap::cmdSave_Click();
+        ours.push_back(Now() - start);
+        start = Now();
+        ListBox_DeleteString(playList, 0);
+        PlainSave(copies, PlainEntries(playList), false, false);
+        baseline.push_back(Now() - start);
+        failures += (HoldsList(file, entries) ? 0 : 1) + (HoldsList(copies[0], entries) ? 0 : 1);
+    }
+    DestroyWindow(frmMap::hWnd());
+    DestroyWindow(parent);
+    WriteFile(file, text);
+    AddRow("removing the first of 3,000 entries and saving", Median(ours), Median(baseline), "ms",
+           "under 100 ms, within 1.2 x");
+    if (failures)
+        std::printf("warning: %d saves of long lists missed their list\n", failures);
 }
 
 } // namespace

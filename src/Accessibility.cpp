@@ -177,8 +177,9 @@ class NamedAccessible final : public IAccessible, public IOleWindow, public IEnu
         if (!IsSelf(child) || !name)
             return standard_->get_accName(child, name);
         const std::string text =
-            text_.labelId ? Text(GetDlgItem(GetParent(control_), text_.labelId)) + " " + Text(control_)
-                          : text_.name;
+            (text_.labelId ? Text(GetDlgItem(GetParent(control_), text_.labelId)) + " " + Text(control_)
+                           : text_.name) +
+            (text_.nameSuffix ? text_.nameSuffix(control_) : std::string());
         *name = ToBstr(text);
         return *name ? S_OK : E_OUTOFMEMORY;
     }

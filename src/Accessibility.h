@@ -16,6 +16,8 @@ struct AccessibleText {
     int labelId = 0;
     // For a list: the description of entry `item`, said for its child object.
     std::wstring (*itemDescription)(HWND list, int item) = nullptr;
+    // Said after the name, as the control's state asks.
+    std::string (*nameSuffix)(HWND control) = nullptr;
 };
 
 // Gives each control its name and description through its accessible object, keeping what

@@ -1,9 +1,14 @@
 #include "Layout.h"
 
+#include "ListBoxUtil.h"
 #include "Twips.h"
 
 #include <commctrl.h>
 #include <windowsx.h>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -23,7 +28,9 @@ ClassAndStyle StyleFor(const ControlSpec &control) {
         return {WC_BUTTONA, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, 0};
     case ControlKind::ListBox:
         // Without LBS_NOINTEGRALHEIGHT the list would shrink to a whole number of lines.
-        return {WC_LISTBOXA, LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP | WS_GROUP,
+        // The horizontal scroll bar shows only where an entry is wider than the list.
+        return {WC_LISTBOXA,
+                LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP | WS_GROUP,
                 WS_EX_CLIENTEDGE};
     case ControlKind::EditBox:
         return {WC_EDITA, ES_AUTOHSCROLL | WS_TABSTOP | WS_GROUP, WS_EX_CLIENTEDGE};
@@ -111,6 +118,73 @@ bool CreateControls(HWND parent, const ControlSpec *controls, std::size_t count,
         }
     }
     return true;
+}
+
+namespace {
+
+// The share of `extra` that `halves` (0, 1 or 2) take; a move by half takes the smaller half.
+int Share(int extra, int halves, bool move) {
+    if (halves == 2)
+        return extra;
+    if (halves == 0)
+        return 0;
+    return move ? extra / 2 : extra - extra / 2;
+}
+
+} // namespace
+
+void PlaceControls(HWND parent, const ControlSpec *controls, std::size_t count, const Anchor *anchors,
+                   std::size_t anchorCount, int extraX, int extraY) {
+    HDWP positions = BeginDeferWindowPos(static_cast<int>(count));
+    for (std::size_t i = 0; i < count && positions; ++i) {
+        const ControlSpec &control = controls[i];
+        Anchor anchor{control.id, 0, 0, 0, 0};
+        for (std::size_t a = 0; a < anchorCount; ++a)
+            if (anchors[a].id == control.id)
+                anchor = anchors[a];
+        const int left = TwipsToPixelsX(control.left) + Share(extraX, anchor.moveX, true);
+        const int top = TwipsToPixelsY(control.top) + Share(extraY, anchor.moveY, true);
+        const int width = TwipsToPixelsX(control.width) + Share(extraX, anchor.growX, false);
+        const int height = TwipsToPixelsY(control.height) + Share(extraY, anchor.growY, false);
+        positions = DeferWindowPos(positions, GetDlgItem(parent, control.id), nullptr, left, top, width,
+                                   height, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    if (positions)
+        EndDeferWindowPos(positions);
+}
+
+namespace {
+
+// A little room after the text, as the list draws it from a small margin.
+void WidenExtent(HWND list, HDC dc, const std::string &text) {
+    SIZE size{};
+    GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &size);
+    const auto extent = static_cast<LONG>(EntryMessage(list, LB_GETHORIZONTALEXTENT));
+    if (size.cx + 4 > extent)
+        EntryMessage(list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(size.cx + 4));
+}
+
+template <typename Each> void Measure(HWND list, Each &&each) {
+    HDC dc = GetDC(list);
+    const HGDIOBJ oldFont = SelectObject(dc, GetWindowFont(list));
+    each(dc);
+    SelectObject(dc, oldFont);
+    ReleaseDC(list, dc);
+}
+
+} // namespace
+
+void FitHorizontalExtent(HWND list) {
+    EntryMessage(list, LB_SETHORIZONTALEXTENT, 0);
+    Measure(list, [&](HDC dc) {
+        const int count = ListBoxCount(list);
+        for (int i = 0; i < count; ++i)
+            WidenExtent(list, dc, ListBoxText(list, i));
+    });
+}
+
+void WidenHorizontalExtent(HWND list, const std::string &text) {
+    Measure(list, [&](HDC dc) { WidenExtent(list, dc, text); });
 }
 
 SIZE WindowSizeForClient(int clientWidthTwips, int clientHeightTwips, DWORD style, DWORD exStyle) {

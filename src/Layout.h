@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <vector>
+#include <string>
 
 enum class ControlKind { RadioButton, Label, PushButton, ListBox, EditBox };
 enum class Align { Left, Right, Center };
@@ -58,6 +59,30 @@ template <std::size_t N>
 bool CreateControls(HWND parent, const std::array<ControlSpec, N> &controls, FontSet &fonts) {
     return CreateControls(parent, controls.data(), N, fonts);
 }
+
+// How a control follows a window enlarged beyond its laid-out size, in halves of the extra
+// width or height: 0 stays, 1 takes half, 2 takes all. Of an odd extra, a move by half takes
+// the smaller half, so a control that moves by half and grows by half ends at the edge.
+struct Anchor {
+    int id;
+    int moveX, growX, moveY, growY;
+};
+
+// Places the controls for a client area `extraX` and `extraY` pixels larger than laid out; at
+// no extra, each stands where CreateControls put it.
+void PlaceControls(HWND parent, const ControlSpec *controls, std::size_t count, const Anchor *anchors,
+                   std::size_t anchorCount, int extraX, int extraY);
+
+template <std::size_t N, std::size_t M>
+void PlaceControls(HWND parent, const std::array<ControlSpec, N> &controls,
+                   const std::array<Anchor, M> &anchors, int extraX, int extraY) {
+    PlaceControls(parent, controls.data(), N, anchors.data(), M, extraX, extraY);
+}
+
+// A list box scrolls sideways as far as its widest entry reaches: all entries measured, or
+// one more entry, which only widens it.
+void FitHorizontalExtent(HWND list);
+void WidenHorizontalExtent(HWND list, const std::string &text);
 
 // Outer window size for a client area given in twips.
 SIZE WindowSizeForClient(int clientWidthTwips, int clientHeightTwips, DWORD style, DWORD exStyle);

@@ -12,6 +12,7 @@ constexpr char OldProcProperty[] = "Varnock.MapTipsOldProc";
 
 struct TipState {
     HWND tip = nullptr;
+    HWND installed = nullptr;
     HWND list = nullptr; // the list of the entry under the mouse
     int item = -1;
     std::string text;
@@ -45,6 +46,18 @@ void Hover(HWND list, POINT point) {
     SendMessageA(State.tip, TTM_NEWTOOLRECTA, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
+// Hides the tip and keeps it hidden until the pointer reaches another entry, or (where
+// `entry` is false) until it moves at all, as after a scroll the entry under it is another one.
+void Hide(bool entry) {
+    if (!State.tip || !State.list)
+        return;
+    SendMessageA(State.tip, TTM_POP, 0, 0);
+    TOOLINFOA tool = Tool(State.list);
+    SendMessageA(State.tip, TTM_NEWTOOLRECTA, 0, reinterpret_cast<LPARAM>(&tool));
+    if (!entry)
+        State.list = nullptr;
+}
+
 int Gap() {
     return std::max(2, ThumbnailSide() / 16);
 }
@@ -70,8 +83,13 @@ void MakeRoomForPicture() {
 void OnGetDispInfo(NMTTDISPINFOA &info) {
     if (!State.list || State.item < 0)
         return;
-    State.details = DetailsOfMap(ListBoxText(State.list, State.item));
+    const std::string name = ListBoxText(State.list, State.item);
+    State.details = DetailsOfMap(name);
     State.text = TipText(State.details);
+    // A long name, cut off in the list, can be read in full beside the map's own title.
+    const std::string first = State.text.substr(0, State.text.find("\r\n"));
+    if (first.find(name) == std::string::npos)
+        State.text.insert(first.size(), " (" + name + ")");
     info.lpszText = State.text.data();
     MakeRoomForPicture();
 }
@@ -86,14 +104,43 @@ LRESULT OnCustomDraw(const NMTTCUSTOMDRAW &draw) {
     return CDRF_DODEFAULT;
 }
 
+// Beside the list rather than over it: right of the installed list, left of the play list,
+// on the other side where the screen ends, level with the entry.
+void PlaceBesideList() {
+    if (!State.list || State.item < 0)
+        return;
+    RECT tip, list, entry;
+    GetWindowRect(State.tip, &tip);
+    GetWindowRect(State.list, &list);
+    EntryMessage(State.list, LB_GETITEMRECT, static_cast<WPARAM>(State.item),
+                 reinterpret_cast<LPARAM>(&entry));
+    MapWindowPoints(State.list, nullptr, reinterpret_cast<POINT *>(&entry), 2);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoA(MonitorFromRect(&list, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT &work = monitor.rcWork;
+    const LONG width = tip.right - tip.left, height = tip.bottom - tip.top, gap = Gap();
+    const LONG right = list.right + gap, left = list.left - gap - width;
+    const bool rightFits = right + width <= work.right, leftFits = left >= work.left;
+    const bool toTheRight = State.list == State.installed ? rightFits || !leftFits : !leftFits && rightFits;
+    const LONG x = toTheRight ? right : left;
+    const LONG y = std::max(work.top, std::min(entry.top, work.bottom - height));
+    SetWindowPos(State.tip, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
     const auto oldProc = reinterpret_cast<WNDPROC>(GetPropA(list, OldProcProperty));
+    // The entry that the tip names would no longer be the one under the pointer.
+    if (message == WM_MOUSEWHEEL || message == WM_VSCROLL || message == WM_HSCROLL || message == WM_KEYDOWN)
+        Hide(false);
     if (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST && State.tip) {
         // A tip would cover the entries that a drag moves over.
         if (Dragging)
             SendMessageA(State.tip, TTM_POP, 0, 0);
         else if (message == WM_MOUSEMOVE)
             Hover(list, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        else if (message == WM_LBUTTONDBLCLK)
+            Hide(true);
         MSG relayed{list, message, wParam, lParam, static_cast<DWORD>(GetMessageTime()), {}};
         SendMessageA(State.tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
     } else if (message == WM_NOTIFY) {
@@ -112,6 +159,7 @@ LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
 
 void AttachMapTips(HWND form, HWND installed, HWND playList) {
     State = {};
+    State.installed = installed;
     State.tip = CreateWindowExA(
         WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, form, nullptr, GetModuleHandleA(nullptr), nullptr);
@@ -135,12 +183,17 @@ void AttachMapTips(HWND form, HWND installed, HWND playList) {
 bool MapTipsNotify(const NMHDR &header, LRESULT &result) {
     if (!State.tip || header.hwndFrom != State.tip)
         return false;
-    if (header.code == TTN_GETDISPINFOA)
+    if (header.code == TTN_GETDISPINFOA) {
         OnGetDispInfo(*reinterpret_cast<NMTTDISPINFOA *>(const_cast<NMHDR *>(&header)));
-    else if (header.code == NM_CUSTOMDRAW)
+    } else if (header.code == TTN_SHOW) {
+        // TRUE: the tip stays where it was put.
+        PlaceBesideList();
+        result = TRUE;
+    } else if (header.code == NM_CUSTOMDRAW) {
         result = OnCustomDraw(*reinterpret_cast<const NMTTCUSTOMDRAW *>(&header));
-    else
+    } else {
         return false;
+    }
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 // The four map types and where each keeps its play list and its map files.
+#include "PlayListText.h"
+
 #include <array>
 #include <string>
 #include <vector>
@@ -26,14 +28,6 @@ inline constexpr std::array<MapType, 4> MapTypeTable{{
     {"Assault", "Botpack.ASVarnock", "Botpack.ASMapList", "BotPack.ASMapList", "\\maps\\AS*.unr"},
 }};
 
-// The game reads at most the keys Maps[0] to Maps[31]; its current patches (469c on) read up
-// to Maps[4095], and write every one of those slots.
-inline constexpr int ClassicCapacity = 32;
-inline constexpr int LongCapacity = 4096;
-
-// "Maps[" index "]", without leading zeros.
-std::string MapKey(int index);
-
 // GameFolder followed by "\system\UnrealTournament.ini", or the copy of it the user chose to
 // edit instead (ChosenConfigFile).
 std::string ConfigFilePath();
@@ -41,21 +35,10 @@ std::string ConfigFilePath();
 // "\System64\UnrealTournament.ini".
 std::string ConfigFilePath64();
 
-// The section of `file` that holds the play list of `row`: the game's own where the file has
-// it, else this editor's own where the file has that, else the game's. Decided from the file
-// as it is now. Save always writes the game's own.
-const char *PlayListSection(const MapType &row, const std::string &file);
+// The sections `row`'s list may live in, as the file's play list text takes them.
+PlayListSections SectionsOf(const MapType &row);
 
-struct StoredPlayList {
-    // Maps[0], Maps[1] ... up to the first empty one, and at most the capacity.
-    std::vector<std::string> entries;
-    // The longer lists where the section has a key Maps[n] with n of 32 or more, as only a game
-    // that plays them writes; else 32.
-    int capacity = ClassicCapacity;
-    // One more than the highest n of a key Maps[n] in the game's own section; 0 where the file
-    // has none of them, or not that section.
-    int gameSlots = 0;
-};
-
-// `row`'s play list in `file`, from the section it loads from, in one read.
-StoredPlayList ReadPlayList(const MapType &row, const std::string &file);
+// `row`'s play list in `file`, from the section it loads from, in one read of the whole file
+// that waits out a brief lock, whose bytes are left in `bytes`. False where the file exists but
+// cannot be read.
+bool ReadPlayList(const MapType &row, const std::string &file, StoredPlayList &list, std::string &bytes);

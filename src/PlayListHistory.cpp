@@ -1,77 +1,169 @@
 #include "PlayListHistory.h"
 
 #include "ListBoxUtil.h"
+#include "frmMap.h"
 
 #include <deque>
+#include <optional>
 
 namespace {
 
-std::deque<PlayListStep> UndoSteps;
-std::deque<PlayListStep> RedoSteps;
+struct History {
+    std::deque<PlayListStep> undo, redo;
+    // How many steps of `undo` lead to the list the file holds; none where that list can no
+    // longer be reached.
+    std::optional<std::size_t> savedAt = 0;
+    // The list the file held at the last load or save, to tell a file changed meanwhile.
+    std::optional<Entries> saved;
+};
 
-void Show(HWND list, const Entries &entries, int selected) {
-    {
-        const RedrawPause pause(list);
-        EntryMessage(list, LB_RESETCONTENT);
-        for (std::size_t i = 0; i < entries.size(); ++i)
-            ListBoxInsert(list, static_cast<int>(i), entries[i].c_str());
-    }
-    ListBox_SetCurSel(list, selected);
+std::vector<History> Histories(1);
+std::size_t Current = 0;
+
+History &Shown() {
+    return Histories[Current];
 }
 
-// Takes the last step of `from`, shows the list as it was before it (undo) or after it
-// (redo), and keeps the step on `to` for the way back.
-bool Replay(std::deque<PlayListStep> &from, std::deque<PlayListStep> &to, HWND list, bool undo) {
+// The list box as Replay plays a change on it; redraw waits until the change is whole.
+class ListBoxTarget {
+  public:
+    explicit ListBoxTarget(HWND list) : list_(list), pause_(list) {}
+    void Erase(std::size_t at, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i)
+            EntryMessage(list_, LB_DELETESTRING, at);
+    }
+    void Insert(std::size_t at, const Entries &entries) {
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            ListBoxInsert(list_, static_cast<int>(at + i), entries[i].c_str());
+    }
+    // Moves keep the entry's item data with it.
+    void Move(std::size_t from, std::size_t to) {
+        const std::string text = ListBoxText(list_, static_cast<int>(from));
+        const LRESULT data = EntryMessage(list_, LB_GETITEMDATA, from);
+        EntryMessage(list_, LB_DELETESTRING, from);
+        const int at = ListBoxInsert(list_, static_cast<int>(to), text.c_str());
+        EntryMessage(list_, LB_SETITEMDATA, static_cast<WPARAM>(at), data);
+    }
+
+  private:
+    HWND list_;
+    RedrawPause pause_;
+};
+
+// Takes the last step of `from`, plays it backwards (undo) or forwards (redo) on the list, and
+// keeps it on `to` for the way back.
+bool TakeStep(std::deque<PlayListStep> &from, std::deque<PlayListStep> &to, HWND list, bool undo) {
     if (from.empty())
         return false;
     PlayListStep step = std::move(from.back());
     from.pop_back();
-    if (undo)
-        Show(list, step.before, step.selectedBefore);
-    else
-        Show(list, step.after, step.selectedAfter);
+    {
+        ListBoxTarget target(list);
+        Replay(step.change, target, !undo);
+    }
+    ListBox_SetCurSel(list, undo ? step.selectedBefore : step.selectedAfter);
     to.push_back(std::move(step));
+    frmMap::PlayListEdited();
     return true;
+}
+
+// Moves steps between the stacks without touching the list, which is read from the file anew.
+void MoveSteps(std::deque<PlayListStep> &from, std::deque<PlayListStep> &to, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        to.push_back(std::move(from.back()));
+        from.pop_back();
+    }
 }
 
 } // namespace
 
 namespace PlayListHistory {
 
+void Use(std::size_t mapType) {
+    if (Histories.size() <= mapType)
+        Histories.resize(mapType + 1);
+    Current = mapType;
+}
+
+void Loaded(const Entries &entries) {
+    History &history = Shown();
+    if (history.saved != entries)
+        Clear();
+    history.saved = entries;
+}
+
+void Saved(const Entries &entries) {
+    History &history = Shown();
+    history.savedAt = history.undo.size();
+    history.saved = entries;
+}
+
+void DropUnsaved() {
+    History &history = Shown();
+    if (!history.savedAt) {
+        Clear();
+        return;
+    }
+    const std::size_t savedAt = *history.savedAt, done = history.undo.size();
+    if (done > savedAt)
+        MoveSteps(history.undo, history.redo, done - savedAt);
+    else if (savedAt - done <= history.redo.size())
+        MoveSteps(history.redo, history.undo, savedAt - done);
+    else
+        Clear();
+}
+
 void Clear() {
-    UndoSteps.clear();
-    RedoSteps.clear();
+    History &history = Shown();
+    history.undo.clear();
+    history.redo.clear();
+    history.savedAt = 0;
+}
+
+void Forget() {
+    Histories.assign(1, History{});
+    Current = 0;
 }
 
 void Record(PlayListStep step) {
-    RedoSteps.clear();
-    UndoSteps.push_back(std::move(step));
-    if (UndoSteps.size() > Depth)
-        UndoSteps.pop_front();
+    History &history = Shown();
+    history.redo.clear();
+    // A saved list that only a redo reached is gone with the redo steps.
+    if (history.savedAt && *history.savedAt > history.undo.size())
+        history.savedAt.reset();
+    history.undo.push_back(std::move(step));
+    if (history.undo.size() > Depth) {
+        history.undo.pop_front();
+        if (history.savedAt == 0u)
+            history.savedAt.reset();
+        else if (history.savedAt)
+            --*history.savedAt;
+    }
 }
 
 bool Undo(HWND list) {
-    return Replay(UndoSteps, RedoSteps, list, true);
+    return TakeStep(Shown().undo, Shown().redo, list, true);
 }
 
 bool Redo(HWND list) {
-    return Replay(RedoSteps, UndoSteps, list, false);
+    return TakeStep(Shown().redo, Shown().undo, list, false);
 }
 
 std::size_t UndoCount() {
-    return UndoSteps.size();
+    return Shown().undo.size();
 }
 
 } // namespace PlayListHistory
 
-PlayListEdit::PlayListEdit(HWND list) : list_(list) {
-    step_.before = ListBoxEntries(list);
-    step_.selectedBefore = static_cast<int>(EntryMessage(list, LB_GETCURSEL));
-}
+PlayListEdit::PlayListEdit(HWND list)
+    : list_(list), before_(ListBoxEntries(list)),
+      selectedBefore_(static_cast<int>(EntryMessage(list, LB_GETCURSEL))) {}
 
 void PlayListEdit::Commit() {
-    step_.after = ListBoxEntries(list_);
-    step_.selectedAfter = static_cast<int>(EntryMessage(list_, LB_GETCURSEL));
-    if (step_.after != step_.before)
-        PlayListHistory::Record(std::move(step_));
+    const Entries after = ListBoxEntries(list_);
+    if (after == before_)
+        return;
+    PlayListHistory::Record({ChangeBetween(before_, after), selectedBefore_,
+                             static_cast<int>(EntryMessage(list_, LB_GETCURSEL))});
+    frmMap::PlayListEdited();
 }

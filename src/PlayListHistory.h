@@ -1,16 +1,14 @@
 #pragma once
-// Undo and redo of play-list edits. A step keeps the whole list before and after it, since a
-// play list is small.
+// Undo and redo of play-list edits, a history for each map type for the whole run. A step
+// keeps what the edit changed (PlayListChanges.h), not the lists.
+#include "PlayListChanges.h"
+
 #include <windows.h>
-#include <windowsx.h>
 
-#include <string>
-#include <vector>
-
-using Entries = std::vector<std::string>;
+#include <cstddef>
 
 struct PlayListStep {
-    Entries before, after;
+    PlayListChange change;
     // The selected entry before and after the edit; -1 for none.
     int selectedBefore = -1, selectedAfter = -1;
 };
@@ -20,7 +18,19 @@ namespace PlayListHistory {
 // At least this many steps can be undone.
 inline constexpr std::size_t Depth = 200;
 
+// The history that the following calls use: the map type's own.
+void Use(std::size_t mapType);
+// A list loaded from the file. Where it is not the list this map type's history was last
+// saved or loaded at (the file changed meanwhile), the history starts anew.
+void Loaded(const Entries &entries);
+// The list shown is the one in the file now.
+void Saved(const Entries &entries);
+// The shown list's edits since the last load or save are dropped, and the list goes back to
+// the file's: the history goes back with it, and the dropped edits can be redone.
+void DropUnsaved();
 void Clear();
+// A new window: no map type has a history yet.
+void Forget();
 // A new edit: it can be undone, and what was undone before it can no longer be redone.
 void Record(PlayListStep step);
 // Put the list and its selection as they were before the last edit (after the last undone
@@ -40,7 +50,8 @@ class PlayListEdit {
 
   private:
     HWND list_;
-    PlayListStep step_;
+    Entries before_;
+    int selectedBefore_;
 };
 
 // Records a move of the list's selected entry, which stays selected at its new place.

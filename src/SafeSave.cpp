@@ -1,19 +1,16 @@
 #include "SafeSave.h"
 
 #include "AsciiCase.h"
-#include "General.h"
 #include "Win32Handles.h"
 
-#include <algorithm>
 #include <cstring>
 #include <set>
 
+std::function<void(const std::string &file)> BeforeLastLookForTests;
+std::function<void()> WhileHeldForTests;
+
 std::string BackupPath(const std::string &file) {
     return file + ".varnock-backup";
-}
-
-std::string PendingPath(const std::string &target) {
-    return target + ".varnock-pending";
 }
 
 namespace {
@@ -21,85 +18,212 @@ namespace {
 // Files whose copy this run has made, by their path in lower case.
 std::set<std::string> BackedUp;
 
-// A path that cannot name a file, as a damaged registry value gives, has nothing to keep
-// either; any other failure may hide a file that exists.
-bool NoSuchFile(const std::string &file) {
-    if (GetFileAttributesA(file.c_str()) != INVALID_FILE_ATTRIBUTES)
-        return false;
-    const DWORD error = GetLastError();
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME;
+// Another program can hold a file no longer than this for a whole save to wait it out.
+constexpr int Attempts = 3;
+
+// A path that names no file, as a damaged or overlong registry value gives, has none to read either.
+bool Missing(DWORD error) {
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME ||
+           error == ERROR_FILENAME_EXCED_RANGE;
 }
 
-bool FileSize(const std::string &file, ULONGLONG &size) {
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(file.c_str(), GetFileExInfoStandard, &data))
+// The file as this save found it.
+struct FileState {
+    bool exists = false;
+    std::string bytes;
+    DWORD attributes = 0;
+    DWORD links = 1;
+    std::vector<char> security; // its access control list, for the new version
+};
+
+bool ReadOpen(HANDLE file, std::string &bytes) {
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(file, &size))
         return false;
-    size = (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    if (size.QuadPart > (256 << 20)) {
+        SetLastError(ERROR_FILE_TOO_LARGE);
+        return false;
+    }
+    bytes.resize(static_cast<std::size_t>(size.QuadPart));
+    DWORD read = 0;
+    return bytes.empty() || (ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) &&
+                             read == bytes.size());
+}
+
+// Opened for reading with `share`, waiting out a brief lock; false where it does not exist.
+bool OpenToRead(const std::string &file, DWORD share, FileHandle &handle) {
+    return RetryBriefly([&] {
+        handle = FileHandle(CreateFileA(file.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+        return static_cast<bool>(handle);
+    });
+}
+
+enum class LookAt { Bytes, Identity, Both };
+
+// The file's security descriptor with the parts `what` names; empty where it cannot be had.
+std::vector<char> Security(const std::string &file, SECURITY_INFORMATION what) {
+    DWORD needed = 0;
+    GetFileSecurityA(file.c_str(), what, nullptr, 0, &needed);
+    std::vector<char> security(needed);
+    if (needed == 0 || !GetFileSecurityA(file.c_str(), what, security.data(), needed, &needed))
+        security.clear();
+    return security;
+}
+
+bool LetsThisProcessRead(std::vector<char> &security) {
+    using Token = UniqueHandle<KernelHandleTraits<true>>;
+    Token process, token;
+    if (security.empty() ||
+        !OpenProcessToken(GetCurrentProcess(), TOKEN_DUPLICATE | TOKEN_QUERY, process.put()) ||
+        !DuplicateToken(process.get(), SecurityImpersonation, token.put()))
+        return false;
+    GENERIC_MAPPING mapping{FILE_GENERIC_READ, FILE_GENERIC_WRITE, FILE_GENERIC_EXECUTE, FILE_ALL_ACCESS};
+    PRIVILEGE_SET privileges;
+    DWORD size = sizeof privileges, granted = 0;
+    BOOL allowed = FALSE;
+    return AccessCheck(security.data(), token.get(), FILE_GENERIC_READ, &mapping, &privileges, &size,
+                       &granted, &allowed) &&
+           allowed;
+}
+
+// False with the last error set where the file exists but cannot be read. Its identity is its
+// attributes, names and access list.
+bool Look(const std::string &file, FileState &state, LookAt what) {
+    FileHandle handle;
+    if (!OpenToRead(file, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, handle)) {
+        state = {};
+        return Missing(GetLastError());
+    }
+    state.exists = true;
+    if (what != LookAt::Identity && !ReadOpen(handle.get(), state.bytes))
+        return false;
+    if (what == LookAt::Bytes)
+        return true;
+    BY_HANDLE_FILE_INFORMATION information;
+    if (!GetFileInformationByHandle(handle.get(), &information))
+        return false;
+    state.attributes = information.dwFileAttributes;
+    state.links = information.nNumberOfLinks;
+    state.security = Security(file, DACL_SECURITY_INFORMATION);
+    // A file this process has just read lets it read, on Windows. Under Wine a file of another
+    // Unix user has a list that names that user alone, and given to the new version it would
+    // shut everyone out (mode 000): such a list is not kept.
+    std::vector<char> whole =
+        Security(file, OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION);
+    if (!LetsThisProcessRead(whole))
+        state.security.clear();
     return true;
 }
 
-// The move below makes the new name durable, not the data behind it: without this, a power
-// cut right after it could leave the name on an empty file.
-bool FlushToDisk(const std::string &file) {
-    const FileHandle handle(CreateFileA(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr));
-    return handle && FlushFileBuffers(handle.get());
+// A file of this save's own beside `beside`, made by this call (CREATE_NEW), holding `bytes`,
+// read back and flushed to the disk: a name that anything else took or planted is never
+// opened, only passed over.
+class PendingFile {
+  public:
+    PendingFile() = default;
+    PendingFile(const PendingFile &) = delete;
+    PendingFile &operator=(const PendingFile &) = delete;
+    ~PendingFile() { Discard(); }
+
+    bool Make(const std::string &beside, const std::string &bytes, DWORD attributes,
+              std::vector<char> security) {
+        static unsigned counter = 0;
+        SECURITY_ATTRIBUTES inherit{sizeof inherit, security.empty() ? nullptr : security.data(), FALSE};
+        FileHandle handle;
+        for (int tries = 0; tries < 100 && !handle; ++tries) {
+            path_ = beside + ".varnock-pending-" + std::to_string(GetCurrentProcessId()) + "-" +
+                    std::to_string(++counter);
+            handle = FileHandle(CreateFileA(path_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, &inherit,
+                                            CREATE_NEW, attributes, nullptr));
+            const DWORD error = GetLastError();
+            if (!handle && error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
+                break;
+        }
+        if (!handle) {
+            path_.clear();
+            return false;
+        }
+        // One write of the whole new version, then read back: a full disk must not pass for a
+        // written file. A write cut short without an error is a full disk too.
+        DWORD written = 0;
+        bool made = bytes.empty() || WriteFile(handle.get(), bytes.data(), static_cast<DWORD>(bytes.size()),
+                                               &written, nullptr);
+        if (made && written != bytes.size()) {
+            made = false;
+            SetLastError(ERROR_DISK_FULL);
+        }
+        std::string back;
+        LARGE_INTEGER start{};
+        made = made && FlushFileBuffers(handle.get()) &&
+               SetFilePointerEx(handle.get(), start, nullptr, FILE_BEGIN) && ReadOpen(handle.get(), back);
+        if (made && back != bytes) {
+            made = false;
+            SetLastError(ERROR_DISK_FULL);
+        }
+        const DWORD error = GetLastError();
+        // Closing the handle may clear the last error, which tells the user why.
+        handle.reset();
+        SetLastError(error);
+        return made;
+    }
+
+    // One rename: the target is either the old file or the new one, never a mix. ReplaceFile
+    // would keep more of the old file's identity, but some of its failures leave the target's
+    // name on no file at all.
+    bool TakePlaceOf(const std::string &target, bool replacing) {
+        const DWORD flags = MOVEFILE_WRITE_THROUGH | (replacing ? MOVEFILE_REPLACE_EXISTING : 0);
+        if (!RetryBriefly([&] { return MoveFileExA(path_.c_str(), target.c_str(), flags) != FALSE; }))
+            return false;
+        path_.clear();
+        return true;
+    }
+
+    void Discard() {
+        if (path_.empty())
+            return;
+        const DWORD error = GetLastError();
+        RetryBriefly([&] { return DeleteFileA(path_.c_str()) != FALSE; });
+        path_.clear();
+        SetLastError(error);
+    }
+
+  private:
+    std::string path_;
+};
+
+SaveOutcome Failed(SaveFailure failure) {
+    return {failure, 0, 0};
 }
 
-// CopyFile hands on the read-only attribute, which would stop the profile writer and the
-// delete below.
-void MakeWritable(const std::string &file) {
-    SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+SaveOutcome FailedWith(DWORD error) {
+    switch (error) {
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_ACCESS_DENIED:
+        return Failed(SaveFailure::Held);
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+    case ERROR_WRITE_PROTECT:
+        return Failed(SaveFailure::NoRoom);
+    default:
+        return {SaveFailure::Other, error, 0};
+    }
 }
 
-void Discard(const std::string &file) {
-    MakeWritable(file);
-    DeleteFileA(file.c_str());
-}
-
-// One rename: the target is either the old file or the new one, never a mix. ReplaceFile
-// would keep more of the old file's identity, but some of its failures leave the target's
-// name on no file at all.
-bool PutInPlace(const std::string &pending, const std::string &target) {
-    return RetryBriefly([&] {
-        return MoveFileExA(pending.c_str(), target.c_str(),
-                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
-    });
-}
-
-// The whole file; false where it cannot be read.
-bool ReadBytes(const std::string &file, std::string &bytes) {
-    const FileHandle handle(CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr));
-    LARGE_INTEGER size;
-    if (!handle || !GetFileSizeEx(handle.get(), &size) || size.QuadPart > (256 << 20))
+// Whether the file holds what `state` says, looked at while no other program may write it;
+// false, with the last error set, where it cannot be looked at.
+bool LookAgain(const std::string &file, const FileState &state, bool &same) {
+    FileHandle handle;
+    if (!OpenToRead(file, FILE_SHARE_READ | FILE_SHARE_DELETE, handle)) {
+        same = !state.exists;
+        return Missing(GetLastError());
+    }
+    std::string bytes;
+    if (!ReadOpen(handle.get(), bytes))
         return false;
-    bytes.resize(static_cast<std::size_t>(size.QuadPart));
-    DWORD read = 0;
-    return bytes.empty() ||
-           (ReadFile(handle.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) &&
-            read == bytes.size());
-}
-
-// A copy made whole, checked by its size, or none at all.
-bool CopyWhole(const std::string &from, const std::string &to) {
-    ULONGLONG original = 0, copied = 0;
-    return RetryBriefly([&] { return CopyFileA(from.c_str(), to.c_str(), FALSE) != FALSE; }) &&
-           FileSize(from, original) && FileSize(to, copied) && original == copied;
-}
-
-// The whole section in one write where that changes nothing but the keys: each profile write
-// rewrites the whole file, so thousands of keys one by one would rewrite it thousands of times.
-// Elsewhere only the keys that change are written.
-bool WriteKeys(const std::string &file, const std::string &section, const ProfileKeys &keys,
-               const ProfileSnapshot &before) {
-    std::vector<std::string> lines;
-    if (SectionWithKeys(before, section, keys, lines))
-        return RetryBriefly([&] { return WriteProfileSection(section, lines, file); });
-    const ProfileKeys changed = ChangedKeys(before, section, keys);
-    return std::all_of(changed.begin(), changed.end(), [&](const auto &pair) {
-        return RetryBriefly([&] { return WriteProfileValue(section, pair.first, pair.second, file); });
-    });
+    same = state.exists && bytes == state.bytes;
+    return true;
 }
 
 } // namespace
@@ -127,71 +251,84 @@ std::string FinalPath(const std::string &file) {
     return path;
 }
 
+bool ReadWholeFile(const std::string &file, std::string &bytes) {
+    FileState state;
+    const bool read = Look(file, state, LookAt::Bytes);
+    bytes = std::move(state.bytes);
+    return read;
+}
+
 Backup MakeBackup(const std::string &file) {
     const std::string key = AsciiLowerCase(file);
     if (BackedUp.count(key) != 0)
         return Backup::Kept;
-    if (NoSuchFile(file))
+    FileState state;
+    if (!Look(file, state, LookAt::Bytes))
+        return Backup::Failed;
+    if (!state.exists)
         return Backup::NoFile;
     const std::string backup = BackupPath(file);
-    ULONGLONG size = 0;
-    if (FileSize(file, size) && size == 0 && GetFileAttributesA(backup.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    if (state.bytes.empty() && GetFileAttributesA(backup.c_str()) != INVALID_FILE_ATTRIBUTES) {
         BackedUp.insert(key);
         return Backup::Kept;
     }
-    // Made under another name first, so that a copy that fails half-way never touches the
+    // Made under a name of its own first, so that a copy that fails half-way never touches the
     // earlier one.
-    const std::string pending = PendingPath(backup);
-    Discard(pending);
-    bool made = CopyWhole(file, pending);
-    MakeWritable(pending);
-    // A read-only or hidden copy left by an earlier build would refuse the move.
-    MakeWritable(backup);
-    made = made && FlushToDisk(pending) && PutInPlace(pending, backup);
-    if (!made) {
-        Discard(pending);
+    PendingFile pending;
+    if (!pending.Make(backup, state.bytes, FILE_ATTRIBUTE_NORMAL, {}) || !pending.TakePlaceOf(backup, true))
         return Backup::Failed;
-    }
     BackedUp.insert(key);
     return Backup::Made;
 }
 
-bool SaveProfileKeys(const std::string &file, const std::string &section, const ProfileKeys &keys) {
+SaveOutcome SavePlayList(const std::string &file, const PlayListSave &save, const std::string &asRead) {
     const std::string target = FinalPath(file);
-    const std::string pending = PendingPath(target);
-    Discard(pending);
-    const DWORD attributes = GetFileAttributesA(target.c_str());
-    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
-    if (exists && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
-        return false;
-    if (exists && !CopyWhole(target, pending)) {
-        Discard(pending);
-        return false;
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
+        // The first new version is made from the bytes read when the save began; the last look
+        // tells whether the file still holds them.
+        FileState state;
+        if (!Look(target, state, attempt > 0 ? LookAt::Both : LookAt::Identity))
+            return FailedWith(GetLastError());
+        if (attempt == 0) {
+            if (!state.exists && !asRead.empty())
+                continue;
+            state.bytes = asRead;
+        }
+        if (state.attributes & FILE_ATTRIBUTE_READONLY)
+            return Failed(SaveFailure::ReadOnly);
+        if (state.attributes & FILE_ATTRIBUTE_DIRECTORY)
+            return FailedWith(ERROR_ACCESS_DENIED);
+        // A new file in its place would leave the other names on the old list.
+        if (state.links > 1)
+            return {SaveFailure::HardLinks, 0, state.links};
+        const PlayListFile old(state.bytes);
+        const StoredPlayList stored = old.List(save.sections);
+        if (save.entries.size() > static_cast<std::size_t>(stored.capacity))
+            return Failed(SaveFailure::KeptChanging);
+        const int slots = SlotsToWrite(stored, save.entries.size());
+        const std::string bytes = old.With(save.sections, save.header, save.entries, slots);
+        if (!old.OnlyListChangedIn(bytes, save.sections, save.entries, slots))
+            return Failed(SaveFailure::FailedCheck);
+        constexpr DWORD Kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                               FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+        PendingFile pending;
+        const DWORD attributes = state.exists ? (state.attributes & Kept) : 0;
+        if (!pending.Make(target, bytes, attributes ? attributes : FILE_ATTRIBUTE_NORMAL, state.security))
+            return FailedWith(GetLastError());
+        if (BeforeLastLookForTests)
+            BeforeLastLookForTests(target);
+        // Looked at once more just before the rename, with no writer let in meanwhile: a write
+        // by another program since the first look is never undone.
+        bool same = false;
+        if (!LookAgain(target, state, same))
+            return FailedWith(GetLastError());
+        if (!same)
+            continue;
+        if (!pending.TakePlaceOf(target, state.exists))
+            return FailedWith(GetLastError());
+        return {};
     }
-    // The profile writer cannot write a hidden copy; the attributes come back before the move.
-    MakeWritable(pending);
-    // The profile writer may report success for a file cut short by a full disk, so the copy
-    // is read back whole and compared with what it held before.
-    std::string bytes;
-    const bool read = !exists || ReadBytes(pending, bytes);
-    const ProfileSnapshot before = ParseProfile(bytes);
-    const bool saved = read && WriteKeys(pending, section, keys, before) && ReadBytes(pending, bytes) &&
-                       OnlyKeysChanged(before, ParseProfile(bytes), section, keys) && FlushToDisk(pending) &&
-                       (!exists || SetFileAttributesA(pending.c_str(), attributes)) &&
-                       PutInPlace(pending, target);
-    if (!saved)
-        Discard(pending);
-    return saved;
-}
-
-bool ReadableNow(const std::string &file) {
-    const bool opened = RetryBriefly([&] {
-        return static_cast<bool>(FileHandle(
-            CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
-    });
-    // A missing file or a path that names none reads as empty, as it always has.
-    return opened || !PassingFailure();
+    return Failed(SaveFailure::KeptChanging);
 }
 
 bool PassingFailure() {

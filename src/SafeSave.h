@@ -1,22 +1,26 @@
 #pragma once
-// What keeps a save from damaging the user's configuration: a copy of each file as it was
-// before this run's first save into it, and every change made in a fresh copy of the file,
-// which takes the file's place in one step only once it has been checked.
-#include "ProfileSnapshot.h"
+// What keeps a save from damaging the user's configuration or undoing another program's write:
+// a copy of each file as it was before this run's first save into it, and each new version
+// made whole in a file of the save's own, checked, and put in the file's place in one step,
+// only while the file still holds the bytes it was made from.
+#include "PlayListText.h"
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 // Beside the file: the file as it was before this run's first save into it.
 std::string BackupPath(const std::string &file);
-// Beside `target`: where its next version is made before it takes the target's place. A run
-// that was stopped may leave one behind; the next save starts it afresh.
-std::string PendingPath(const std::string &target);
 
 // The file that `file` leads to: the target of a symbolic link, which keeps being the link;
 // `file` itself where it cannot be opened.
 std::string FinalPath(const std::string &file);
+
+// The whole file, waiting out a brief lock. A file that does not exist, or a path that names
+// none, reads as empty. False, with the last error set, where it stays held or cannot be read.
+bool ReadWholeFile(const std::string &file, std::string &bytes);
 
 enum class Backup { Made, Kept, NoFile, Failed };
 // Copies `file` to BackupPath(file) before this run's first save into it; later calls keep that
@@ -24,15 +28,41 @@ enum class Backup { Made, Kept, NoFile, Failed };
 // build may have left it. A file that does not exist yet has nothing to keep.
 Backup MakeBackup(const std::string &file);
 
-// Writes `keys` into `section` of a fresh copy of `file` through the profile functions, checks
-// that the copy holds them and every other section and key as before, and lets the copy take
-// the file's place. False, with the file exactly as it was, when any step fails; a read-only
-// file is never replaced.
-bool SaveProfileKeys(const std::string &file, const std::string &section, const ProfileKeys &keys);
+enum class SaveFailure {
+    None,
+    ReadOnly,     // the file's read-only attribute
+    Held,         // another program holds the file past the retries
+    NoRoom,       // the disk is full or read-only
+    KeptChanging, // another program wrote the file at every attempt
+    FailedCheck,  // the new version changed more than the list
+    HardLinks,    // the file has more than one name
+    Other,
+};
+struct SaveOutcome {
+    SaveFailure failure = SaveFailure::None;
+    DWORD error = 0; // the system's error code, for Other
+    DWORD links = 0; // for HardLinks
+};
 
-// Whether `file` can be read now, waiting out a brief lock. A file that does not exist, or a
-// path that names none, reads as empty, so it counts as readable.
-bool ReadableNow(const std::string &file);
+struct PlayListSave {
+    PlayListSections sections;
+    std::string header; // of the game's section, where the file has none
+    std::vector<std::string> entries;
+};
+
+// Saves the play list into `file` (the file it leads to, where it is a link): the list's lines
+// of `asRead`, the file's bytes as read when the save began, replaced, checked, written whole
+// into a pending file of this save's own, which takes the file's place only while the file
+// still holds those bytes. Where another program wrote the file meanwhile, the list goes into
+// its new bytes, a few times at most. On any failure the file is exactly as another program
+// left it.
+SaveOutcome SavePlayList(const std::string &file, const PlayListSave &save, const std::string &asRead);
+
+// Runs once a new version is ready, before the file's last look: tests widen that moment.
+extern std::function<void(const std::string &file)> BeforeLastLookForTests;
+
+// Runs each time an attempt meets a file held by another program: tests let it go then.
+extern std::function<void()> WhileHeldForTests;
 
 // Whether the last error is one that a file held by another program gives, and so may pass.
 bool PassingFailure();
@@ -46,6 +76,8 @@ template <typename Attempt> bool RetryBriefly(Attempt &&attempt) {
     while (!attempt()) {
         if (!PassingFailure() || GetTickCount64() - start >= Patience)
             return false;
+        if (WhileHeldForTests)
+            WhileHeldForTests();
         Sleep(Pause);
     }
     return true;

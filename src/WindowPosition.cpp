@@ -3,6 +3,8 @@
 #include "General.h"
 #include "Twips.h"
 
+#include <algorithm>
+
 namespace {
 
 const char PositionKey[] = "HKEY_CURRENT_USER\\Software\\Varnock\\Window Position";
@@ -41,7 +43,21 @@ RECT RestoredRect(HWND window) {
 
 } // namespace
 
+// The size stored beside the position, never below the size the window has when it opens,
+// which is its smallest.
+void LoadWindowSize(HWND window) {
+    int32_t width = 0, height = 0;
+    if (!ConvertToLong(GetValue(PositionKey, "Width"), width) ||
+        !ConvertToLong(GetValue(PositionKey, "Height"), height))
+        return;
+    const RECT rect = OuterRect(window);
+    SetWindowPos(window, nullptr, 0, 0, std::max<int>(rect.right - rect.left, TwipsToPixelsX(width)),
+                 std::max<int>(rect.bottom - rect.top, TwipsToPixelsY(height)),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void LoadWindowPosition(HWND window) {
+    LoadWindowSize(window);
     ReadCoordinate("Left");
     const RECT before = OuterRect(window);
     MoveTo(window, TwipsToPixelsX(WindowPositionScratch), before.top);
@@ -58,4 +74,6 @@ void SaveWindowPosition(HWND window) {
     CreateKey(PositionKey);
     SetValue(PositionKey, "Left", std::to_string(PixelsToTwipsX(rect.left)));
     SetValue(PositionKey, "Top", std::to_string(PixelsToTwipsY(rect.top)));
+    SetValue(PositionKey, "Width", std::to_string(PixelsToTwipsX(rect.right - rect.left)));
+    SetValue(PositionKey, "Height", std::to_string(PixelsToTwipsY(rect.bottom - rect.top)));
 }

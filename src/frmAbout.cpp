@@ -51,7 +51,7 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 bool Create() {
-    if (!RegisterFormClass(ClassName, FormProc, GetSysColorBrush(COLOR_BTNFACE)))
+    if (!RegisterFormClass(ClassName, FormProc, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)))
         return false;
     const SIZE size = WindowSizeForClient(ClientWidth, ClientHeight, Style, WS_EX_APPWINDOW);
     const int left = (GetSystemMetrics(SM_CXSCREEN) - size.cx) / 2;

@@ -3,8 +3,10 @@
 #include "FormClass.h"
 #include "MapTips.h"
 #include "MapTypeTable.h"
+#include "PlayListHistory.h"
 #include "ProgramWindows.h"
 #include "Registry.h"
+#include "Twips.h"
 #include "frmAbout.h"
 #include "frmMapLayout.h"
 #include "mdlSubclass.h"
@@ -13,6 +15,7 @@
 #include <commctrl.h>
 #include <windowsx.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace frmMap {
@@ -34,6 +37,10 @@ struct FormState {
     HWND hwnd = nullptr;
     HWND lastFocus = nullptr;
     bool unloaded = false;
+    // The user has answered for the unsaved changes as the session ends; closing asks no more.
+    bool changesSettled = false;
+    // Under a high-contrast theme the system's colours replace the window's own grey.
+    bool highContrast = false;
     FontSet fonts;
 };
 std::unique_ptr<FormState> Form;
@@ -118,15 +125,23 @@ void OnClose(HWND hwnd) {
         DestroyWindow(hwnd);
 }
 
-BOOL OnQueryEndSession(HWND) {
-    return TRUE;
+// Logoff and shutdown ask as closing does; Cancel, or a save that fails, keeps the session. A
+// session ended by force leaves no time for a question.
+LRESULT OnQueryEndSession(LPARAM flags) {
+    if (!Form || (flags & ENDSESSION_CRITICAL))
+        return TRUE;
+    Form->changesSettled = UnsavedChangesSettled();
+    return Form->changesSettled;
 }
 
 // When Windows ends the session it sends no WM_CLOSE and may end the process after this. The
 // Restart Manager (ENDSESSION_CLOSEAPP) waits for the program to end by itself instead.
 void OnEndSession(HWND hwnd, BOOL ending, LPARAM reason) {
-    if (!ending)
+    if (!ending) {
+        if (Form)
+            Form->changesSettled = false;
         return;
+    }
     UnloadOnce();
     if (reason & ENDSESSION_CLOSEAPP) {
         DestroyWindow(hwnd);
@@ -158,6 +173,63 @@ void OnDrawItem(HWND, const DRAWITEMSTRUCT *item) {
         lstMaps_DrawItem(*item);
 }
 
+bool HighContrastOn() {
+    HIGHCONTRASTA contrast{};
+    contrast.cbSize = sizeof contrast;
+    return SystemParametersInfoA(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) &&
+           (contrast.dwFlags & HCF_HIGHCONTRASTON);
+}
+
+// The class brush is the window's own grey, or the documented system-colour form under high
+// contrast, which follows the theme by itself.
+void FollowContrast(HWND hwnd) {
+    if (!Form)
+        return;
+    Form->highContrast = HighContrastOn();
+    SetClassLongPtrA(hwnd, GCLP_HBRBACKGROUND,
+                     Form->highContrast ? static_cast<LONG_PTR>(COLOR_BTNFACE + 1)
+                                        : reinterpret_cast<LONG_PTR>(BackgroundBrush.get()));
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+void OnSysColorChange(HWND hwnd) {
+    FollowContrast(hwnd);
+}
+
+// WM_SETTINGCHANGE is WM_WININICHANGE by another name.
+void OnSettingChange(HWND hwnd, LPCSTR) {
+    FollowContrast(hwnd);
+}
+
+// Labels, radio buttons and the counts stand on the window's own colour rather than on the
+// system's button face; the count over its limit is drawn in the error colour.
+HBRUSH OnCtlColor(HWND, HDC dc, HWND control, int) {
+    if (!Form)
+        return nullptr;
+    const bool contrast = Form->highContrast;
+    const bool overLimit = GetDlgCtrlID(control) == lblMapCount0 + 1 && TooManyMaps && !contrast;
+    SetTextColor(dc, overLimit ? ErrorColor : GetSysColor(COLOR_BTNTEXT));
+    SetBkColor(dc, contrast ? GetSysColor(COLOR_BTNFACE) : BackColor);
+    return contrast ? GetSysColorBrush(COLOR_BTNFACE) : BackgroundBrush.get();
+}
+
+SIZE DefaultSize() {
+    return WindowSizeForClient(ClientWidth, ClientHeight, Style, 0);
+}
+
+// Never smaller than laid out.
+void OnGetMinMaxInfo(HWND, MINMAXINFO *limits) {
+    const SIZE size = DefaultSize();
+    limits->ptMinTrackSize = {size.cx, size.cy};
+}
+
+void OnSize(HWND hwnd, UINT state, int width, int height) {
+    if (state == SIZE_MINIMIZED || !Form)
+        return;
+    PlaceControls(hwnd, Controls, Anchors, std::max(0, width - TwipsToPixelsX(ClientWidth)),
+                  std::max(0, height - TwipsToPixelsY(ClientHeight)));
+}
+
 // The map tips' drawing, which the tip window asks of its owner.
 LRESULT OnNotify(HWND, int, NMHDR *header) {
     LRESULT result = 0;
@@ -181,14 +253,21 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         HANDLE_MSG(hwnd, WM_COMMAND, OnCommand);
         HANDLE_MSG(hwnd, WM_SYSCOMMAND, OnSysCommand);
         HANDLE_MSG(hwnd, WM_CLOSE, OnClose);
-        HANDLE_MSG(hwnd, WM_QUERYENDSESSION, OnQueryEndSession);
         HANDLE_MSG(hwnd, WM_ACTIVATE, OnActivate);
         HANDLE_MSG(hwnd, WM_NOTIFY, OnNotify);
         HANDLE_MSG(hwnd, WM_CONTEXTMENU, OnContextMenu);
         HANDLE_MSG(hwnd, WM_DRAWITEM, OnDrawItem);
+        HANDLE_MSG(hwnd, WM_GETMINMAXINFO, OnGetMinMaxInfo);
+        HANDLE_MSG(hwnd, WM_SIZE, OnSize);
+        HANDLE_MSG(hwnd, WM_CTLCOLORSTATIC, OnCtlColor);
+        HANDLE_MSG(hwnd, WM_CTLCOLORBTN, OnCtlColor);
+        HANDLE_MSG(hwnd, WM_SYSCOLORCHANGE, OnSysColorChange);
+        HANDLE_MSG(hwnd, WM_WININICHANGE, OnSettingChange);
         HANDLE_MSG(hwnd, WM_NCDESTROY, OnNcDestroy);
+    // windowsx's crackers drop lParam, which says why the session ends and whether by force.
+    case WM_QUERYENDSESSION:
+        return OnQueryEndSession(lParam);
     case WM_ENDSESSION:
-        // windowsx's cracker drops lParam, which says why the session ends.
         OnEndSession(hwnd, static_cast<BOOL>(wParam), lParam);
         return 0;
     default:
@@ -224,7 +303,7 @@ bool Create() {
     InitCommonControlsEx(&classes);
     if (Form || !RegisterClassOnce())
         return false;
-    const SIZE size = WindowSizeForClient(ClientWidth, ClientHeight, Style, 0);
+    const SIZE size = DefaultSize();
     HWND hwnd = CreateWindowExA(0, ClassName, Caption, Style, 0, 0, size.cx, size.cy, nullptr, nullptr,
                                 GetModuleHandleA(nullptr), nullptr);
     if (!hwnd)
@@ -236,6 +315,7 @@ bool Create() {
         DestroyWindow(hwnd);
         return false;
     }
+    FollowContrast(hwnd);
     NameControls(hwnd, AccessibleTexts.data(), AccessibleTexts.size());
     txtFilter_Create();
     ListMarks_Attach();
@@ -270,24 +350,30 @@ bool Form_Load() {
     }
     if (!CheckConfigAccess(StartMapType))
         return false;
+    // Nothing is loaded in a new window, so nothing shown there can be unsaved.
+    LoadedPlayList.clear();
+    StartStatus();
+    PlayListHistory::Forget();
     Button_SetCheck(optMapType(StartMapType), BST_CHECKED);
     optMapType_Click(StartMapType);
-    if (const std::string refusal = AccessGuidance(); !refusal.empty())
-        SetDlgItemTextA(hwnd, lblInfo, refusal.c_str());
     return true;
 }
 
-void Form_Unload(int16_t &) {
+void Form_Unload(int16_t &Cancel) {
+    if (!Form->changesSettled && !UnsavedChangesSettled()) {
+        Cancel = 1;
+        return;
+    }
     HWND hwnd = hWnd();
     StopReadingMapDetails();
     SaveWindowPosition(hwnd);
     SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(OldWindowProc));
 }
 
+// Form_Unload puts the window's own procedure back; the drag handling stays in place where the
+// user chooses to stay.
 void cmdExit_Click() {
-    HWND hwnd = hWnd();
-    SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(OldWindowProc));
-    SendMessageA(hwnd, WM_CLOSE, 0, 0);
+    SendMessageA(hWnd(), WM_CLOSE, 0, 0);
 }
 
 void cmdAbout_Click() {

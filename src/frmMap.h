@@ -96,8 +96,8 @@ void txtFilter_Change();
 void InstalledMapsLoaded(std::vector<std::string> names);
 void MapDetails_Arrived(WPARAM generation);
 void StopReadingMapDetails();
-// The guidance text of lblInfo, which the reading's progress stands in for while it lasts.
-void ShowGuidance(const char *text);
+// "Reading map details: 412 of 871" while the background reading lasts; empty after it.
+std::string DetailsProgress();
 // Whether a map of that name (any case) is in the installed list, shown or not.
 bool IsInstalledMap(const std::string &name);
 // The list's context menu, at a point on the screen, or (-1, -1) from the keyboard.
@@ -124,6 +124,26 @@ void LoadGameFolder(const std::string &folder);
 
 void cmdUp_Click();
 void cmdDown_Click();
+
+// The play list differs from the one the file held at the last load or save.
+bool PlayListChanged();
+// Before the shown list would be dropped: where it has changes, asks whether to save them.
+// True when the caller may go on (saved, or the user drops them); false to stay.
+bool UnsavedChangesSettled();
+// After every change of the play list's entries: the title's mark, the guidance label.
+void PlayListEdited();
+// After a save that wrote the list into `files`: says so in the guidance label.
+void PlayListSaved(const std::vector<std::string> &files);
+// The title with its mark of unsaved changes, and the guidance label, as things stand.
+void ShowUnsavedMark();
+void ShowGuidance();
+// The guidance of the list that took the focus, shown when nothing more pressing is.
+void GuideFor(const char *text);
+void StartStatus();
+// For a refusal at Save: how many maps to remove, and where longer lists can be had.
+std::string TooManyMapsAdvice(std::size_t count, int capacity);
+// What a screen reader adds to the play list's count while it is over the limit.
+std::string CountOverLimitText(HWND count);
 
 // Ctrl+Z and Ctrl+Y (or Ctrl+Shift+Z): play-list edits back to the list as last loaded.
 void PlayListUndo();

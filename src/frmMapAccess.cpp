@@ -19,7 +19,10 @@ std::string FolderOf(const std::string &file) {
 std::string ListsIn(const std::string &file) {
     std::string text;
     for (const MapType &row : MapTypeTable) {
-        const std::size_t count = ReadPlayList(row, file).entries.size();
+        StoredPlayList list;
+        std::string bytes;
+        ReadPlayList(row, file, list, bytes);
+        const std::size_t count = list.entries.size();
         text += "\n    " + std::string(row.caption) + ": " + std::to_string(count) +
                 (count == 1 ? " map" : " maps");
     }
@@ -77,7 +80,7 @@ bool SaveRefusedByAccess() {
     Refusal = WriteRefusal(file);
     if (Refusal.empty())
         return false;
-    SetDlgItemTextA(hWnd(), lblInfo, AccessGuidance().c_str());
+    ShowGuidance();
     const std::string message =
         "Unable to save the play list: " + RefusalText(file) +
         "\n\nStart the editor again with administrator rights, showing this map type? "

@@ -1,5 +1,6 @@
 #include "frmMap.h"
 
+#include "Layout.h"
 #include "ListBoxUtil.h"
 #include "PlayListHistory.h"
 
@@ -37,8 +38,10 @@ void AppendSelectedInstalledMaps() {
     PlayListEdit edit(playList);
     {
         const RedrawPause pause(playList);
-        for (const std::string &name : names)
+        for (const std::string &name : names) {
             ListBoxInsert(playList, ListBoxCount(playList), name.c_str());
+            WidenHorizontalExtent(playList, name);
+        }
     }
     ListBox_SetCurSel(playList, ListBoxCount(playList) - 1);
     edit.Commit();
@@ -86,8 +89,8 @@ void lstMaps_DblClick(int16_t Index) {
 }
 
 void lstMaps_GotFocus(int16_t Index) {
-    ShowGuidance(Index == 0 ? "Maps available in your MAPS folder."
-                            : "Maps configured to run, please remember to save after making changes.");
+    GuideFor(Index == 0 ? "Maps available in your MAPS folder."
+                        : "Maps configured to run, please remember to save after making changes.");
 }
 
 } // namespace frmMap

@@ -32,7 +32,6 @@ std::vector<std::size_t> Shown;
 std::unordered_set<std::string> InstalledNames;
 std::size_t DetailsKnown = 0;
 std::unique_ptr<MapDetailsReading> Reading;
-std::string Guidance;
 
 HWND FilterBox() {
     return GetDlgItem(hWnd(), txtFilter);
@@ -52,14 +51,6 @@ void ShowInstalledCount() {
                                        : (std::to_string(Shown.size()) + " of " + total).c_str());
 }
 
-// Where Save cannot work, the label keeps saying so, over the progress too.
-void ShowProgress() {
-    const bool reading = DetailsKnown < Installed.size();
-    const std::string refusal = AccessGuidance();
-    const std::string progress = "Reading map details: " + std::to_string(DetailsKnown) + " of " +
-                                 std::to_string(Installed.size());
-    SetDlgItemTextA(hWnd(), lblInfo, !refusal.empty() ? refusal.c_str() : reading ? progress.c_str() : Guidance.c_str());
-}
 
 // The installed map shown in the middle of the list, where the reading goes on from.
 std::size_t MiddleOfView() {
@@ -127,11 +118,6 @@ void ShowIfNowMatching(std::size_t index, const MapFilter &filter) {
 
 void txtFilter_Create() {
     SetCueBanner(FilterBox(), FilterCueBanner);
-    if (Guidance.empty()) {
-        char text[256] = "";
-        GetDlgItemTextA(hWnd(), lblInfo, text, sizeof text);
-        Guidance = text;
-    }
 }
 
 void txtFilter_Change() {
@@ -162,7 +148,7 @@ void InstalledMapsLoaded(std::vector<std::string> names) {
             paths.push_back(map.name);
         Reading->Start(GameFolder + "\\maps", std::move(paths), MiddleOfView());
     }
-    ShowProgress();
+    ShowGuidance();
 }
 
 void MapDetails_Arrived(WPARAM generation) {
@@ -184,7 +170,7 @@ void MapDetails_Arrived(WPARAM generation) {
     }
     if (!filter.Empty())
         ShowInstalledCount();
-    ShowProgress();
+    ShowGuidance();
     Reading->SetNearest(MiddleOfView());
 }
 
@@ -194,7 +180,12 @@ void StopReadingMapDetails() {
     Shown.clear();
     InstalledNames.clear();
     DetailsKnown = 0;
-    Guidance.clear();
+}
+
+std::string DetailsProgress() {
+    if (DetailsKnown >= Installed.size())
+        return {};
+    return "Reading map details: " + std::to_string(DetailsKnown) + " of " + std::to_string(Installed.size());
 }
 
 bool IsInstalledMap(const std::string &name) {
@@ -204,11 +195,6 @@ bool IsInstalledMap(const std::string &name) {
 void SelectAllShownMaps() {
     // Index -1 is every entry.
     ListBox_SetSel(lstMaps(0), TRUE, -1);
-}
-
-void ShowGuidance(const char *text) {
-    Guidance = text;
-    ShowProgress();
 }
 
 bool txtFilter_KeyDown(const MSG &message) {

@@ -2,19 +2,10 @@
 
 #include "GameFolderPicker.h"
 #include "GameFolderSearch.h"
+#include "PlayListHistory.h"
 #include "mdlTesk.h"
 
 namespace frmMap {
-
-namespace {
-
-// Which install is edited, for a user with more than one.
-void ShowGameFolder() {
-    const std::string title = std::string(Caption) + " - " + GameFolder;
-    SetWindowTextA(hWnd(), title.c_str());
-}
-
-} // namespace
 
 bool GameFolder_Load() {
     GameFolder = FindGameFolder();
@@ -24,7 +15,7 @@ bool GameFolder_Load() {
             return false;
         RememberGameFolder(GameFolder);
     }
-    ShowGameFolder();
+    ShowUnsavedMark();
     HMENU menu = GetSystemMenu(hWnd(), FALSE);
     AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuA(menu, MF_STRING, mnuGameFolder, mnuGameFolderText);
@@ -33,16 +24,23 @@ bool GameFolder_Load() {
 
 void mnuGameFolder_Click() {
     const std::string folder = PickGameFolder(hWnd(), GameFolder);
-    if (folder.empty())
+    // Asked before the install changes, so that Yes saves into the install the edits were made for.
+    if (folder.empty() || !UnsavedChangesSettled())
         return;
-    // Another install replaces the lists shown here from this point on.
     LoadGameFolder(folder);
 }
 
 void LoadGameFolder(const std::string &folder) {
     GameFolder = folder;
     RememberGameFolder(folder);
-    ShowGameFolder();
+    // The histories, the copy chosen to edit and what refuses writes were the other install's.
+    PlayListHistory::Forget();
+    ShowUnsavedMark();
+    if (!CheckConfigAccess(CurrentMapType)) {
+        // Started again with administrator rights.
+        DestroyWindow(hWnd());
+        return;
+    }
     optMapType_Click(CurrentMapType);
 }
 

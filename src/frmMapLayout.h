@@ -11,6 +11,8 @@ namespace frmMap {
 inline constexpr int ClientWidth = 7950;
 inline constexpr int ClientHeight = 4875;
 inline constexpr COLORREF BackColor = RGB(192, 192, 192);
+// Dark red, which keeps a contrast of 4.5 to 1 on the grey for text this small.
+inline constexpr COLORREF ErrorColor = RGB(160, 0, 0);
 
 inline constexpr char lblInfoStartText[] = "Pick a map type, then build its play list and click Save.";
 
@@ -48,6 +50,24 @@ inline constexpr std::array<ControlSpec, 22> Controls{{
     {Label4, K::Label, "-Maps in Play List-", 3780, 135, 1650, 255, F::Bold},
 }};
 
+// Enlarged, the two lists share the extra width and take all the extra height; what stands
+// between them moves by half, what stands right of the play list or below the lists moves by
+// all of it; the filter box keeps its height over the installed list and widens with it.
+// Controls not listed stay where they are.
+inline constexpr std::array<Anchor, 21> Anchors{{
+    {txtFilter, 0, 1, 0, 0},
+    {lstMaps0 + 0, 0, 1, 0, 2},     {lstMaps0 + 1, 1, 1, 0, 2},
+    {cmdAddOne, 1, 0, 0, 0},        {cmdRemoveOne, 1, 0, 0, 0},
+    {Label4, 1, 0, 0, 0},           {optMapType0 + 0, 2, 0, 0, 0},
+    {optMapType0 + 1, 2, 0, 0, 0},  {optMapType0 + 2, 2, 0, 0, 0},
+    {optMapType0 + 3, 2, 0, 0, 0},  {cmdUp, 2, 0, 0, 0},
+    {cmdDown, 2, 0, 0, 0},          {cmdAbout, 2, 0, 0, 0},
+    {cmdExit, 2, 0, 2, 0},          {cmdSave, 1, 0, 2, 0},
+    {cmdClear, 1, 0, 2, 0},         {Label2, 1, 0, 2, 0},
+    {Label1, 0, 0, 2, 0},           {lblMapCount0 + 0, 0, 0, 2, 0},
+    {lblMapCount0 + 1, 1, 0, 2, 0}, {lblInfo, 0, 0, 2, 0},
+}};
+
 // The tool tip of a control in the table; the description a screen reader gives it.
 constexpr const char *ToolTipOf(int id) {
     // std::find_if is constexpr only from C++20 on.
@@ -73,7 +93,7 @@ inline constexpr std::array<AccessibleText, 10> AccessibleTexts{{
     // Each count is said with its label: the installed list's label stands far from it in the
     // window order.
     {lblMapCount0 + 0, nullptr, nullptr, Label1},
-    {lblMapCount0 + 1, nullptr, nullptr, Label2},
+    {lblMapCount0 + 1, nullptr, nullptr, Label2, nullptr, CountOverLimitText},
 }};
 
 } // namespace frmMap

@@ -2,17 +2,33 @@
 
 #include "AppTitle.h"
 #include "FileSearch.h"
-#include "General.h"
+#include "Layout.h"
 #include "ListBoxUtil.h"
 #include "MapFileName.h"
 #include "MapTypeTable.h"
 #include "PlayListHistory.h"
-#include "SafeSave.h"
 #include "mdlTesk.h"
 
 namespace frmMap {
 
+namespace {
+
+void CheckMapType(int16_t Index) {
+    for (int i = 0; i < static_cast<int>(MapTypeTable.size()); ++i)
+        Button_SetCheck(optMapType(i), i == Index ? BST_CHECKED : BST_UNCHECKED);
+}
+
+} // namespace
+
 void optMapType_Click(int16_t Index) {
+    // The click has checked the new button already; staying puts the check and the focus back.
+    if (!UnsavedChangesSettled()) {
+        const bool focused = GetFocus() == optMapType(Index);
+        CheckMapType(CurrentMapType);
+        if (focused)
+            SetFocus(optMapType(CurrentMapType));
+        return;
+    }
     HWND installed = lstMaps(0);
     HWND playList = lstMaps(1);
     {
@@ -22,14 +38,16 @@ void optMapType_Click(int16_t Index) {
         EntryMessage(installed, LB_RESETCONTENT);
         EntryMessage(playList, LB_RESETCONTENT);
         CurrentMapType = Index;
-        PlayListHistory::Clear();
+        PlayListHistory::Use(static_cast<std::size_t>(Index));
         const MapType &row = MapTypeTable[static_cast<std::size_t>(Index)];
 
         const std::string file = ConfigFilePath();
-        // A file held by another program reads as empty, which Save would then store.
-        PlayListUnread = !ReadableNow(file);
-        const StoredPlayList stored = PlayListUnread ? StoredPlayList{} : ReadPlayList(row, file);
+        // A file held by another program would read as empty, which Save would then store.
+        StoredPlayList stored;
+        std::string bytes;
+        PlayListUnread = !ReadPlayList(row, file, stored, bytes);
         LoadedPlayList = stored.entries;
+        PlayListHistory::Loaded(LoadedPlayList);
         PlayListCapacityLoaded = stored.capacity;
         for (std::size_t i = 0; i < LoadedPlayList.size(); ++i)
             ListBoxInsert(playList, static_cast<int>(i), LoadedPlayList[i].c_str());
@@ -40,6 +58,9 @@ void optMapType_Click(int16_t Index) {
         });
         InstalledMapsLoaded(std::move(names));
     }
+    FitHorizontalExtent(installed);
+    FitHorizontalExtent(playList);
+    PlayListEdited();
     RefreshPlayListCount();
     if (PlayListUnread) {
         const std::string message =
@@ -56,9 +77,14 @@ void RefreshPlayListCount() {
     lblMapCount_Change(1);
 }
 
+// The count, its colour and the guidance follow the limit at once.
 void lblMapCount_Change(int16_t Index) {
-    if (Index == 1)
-        TooManyMaps = ListBoxCount(lstMaps(1)) > PlayListCapacityLoaded;
+    if (Index != 1)
+        return;
+    TooManyMaps = ListBoxCount(lstMaps(1)) > PlayListCapacityLoaded;
+    InvalidateRect(lblMapCount(1), nullptr, TRUE);
+    ShowUnsavedMark();
+    ShowGuidance();
 }
 
 } // namespace frmMap

@@ -1,10 +1,12 @@
 #include "frmMap.h"
 
 #include "AppTitle.h"
+#include "AsciiCase.h"
 #include "ListBoxUtil.h"
 #include "MapTypeTable.h"
 #include "RunningGame.h"
 #include "SafeSave.h"
+#include "Win32Handles.h"
 #include "mdlTesk.h"
 
 #include <algorithm>
@@ -43,23 +45,52 @@ bool IsFile(const std::string &path) {
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// The path with each folder and the file named as the disk spells them, where they exist:
+// the registry's folder and this editor's own "system" may differ in case from the disk.
+std::string AsOnDisk(const std::string &path) {
+    std::size_t done = path.rfind("\\\\", 0) == 0 ? path.find('\\', path.find('\\', 2) + 1) : path.find('\\');
+    if (done == std::string::npos)
+        return path;
+    std::string spelled = path.substr(0, done);
+    while (done < path.size()) {
+        std::size_t next = path.find('\\', done + 1);
+        if (next == std::string::npos)
+            next = path.size();
+        std::string name = path.substr(done + 1, next - done - 1);
+        WIN32_FIND_DATAA found;
+        if (!name.empty() && name.find_first_of("*?") == std::string::npos) {
+            const FindHandle search(FindFirstFileA((spelled + "\\" + name).c_str(), &found));
+            if (search && SameNameIgnoringCase(found.cFileName, name))
+                name = found.cFileName;
+        }
+        spelled += "\\" + name;
+        done = next;
+    }
+    return spelled;
+}
+
 struct SaveTarget {
     std::string file;
     StoredPlayList stored; // as the file holds it now
+    std::string bytes;     // the file's, which the list was read from
 };
 
 // The 32-bit game's file always. The 64-bit build's own copy only where the game has one, and
 // where it holds a list the user never saw, only when the user says so. Empty: save nothing.
-std::vector<SaveTarget> SaveTargets(StoredPlayList stored) {
-    std::vector<SaveTarget> targets{{ConfigFilePath(), std::move(stored)}};
+std::vector<SaveTarget> SaveTargets(SaveTarget first, bool &unread) {
+    std::vector<SaveTarget> targets{std::move(first)};
     const std::string file64 = ConfigFilePath64();
     if (!IsFile(file64))
         return targets;
-    SaveTarget target64{file64, ReadPlayList(CurrentRow(), file64)};
+    SaveTarget target64{file64, {}, {}};
+    if (!ReadPlayList(CurrentRow(), file64, target64.stored, target64.bytes)) {
+        unread = true;
+        return {target64};
+    }
     if (target64.stored.entries != LoadedPlayList) {
-        const std::string &file = targets[0].file;
+        const std::string file = AsOnDisk(targets[0].file);
         const std::string question =
-            file64 + " holds another " + CurrentRow().caption + " play list than " + file +
+            AsOnDisk(file64) + " holds another " + CurrentRow().caption + " play list than " + file +
             ", which is the one shown." +
             "\n\nSave this play list into both files?\n\nYes saves into both, No saves only into " + file +
             ", Cancel saves nothing.";
@@ -77,30 +108,81 @@ std::vector<SaveTarget> SaveTargets(StoredPlayList stored) {
     return targets;
 }
 
-void RefuseTooManyMaps(int capacity) {
-    const std::string message = "Too many maps in list, MAX is " + std::to_string(capacity) + "!";
+void RefuseTooManyMaps(int capacity, const std::string &limitingFile) {
+    std::string message = "Too many maps in list, MAX is " + std::to_string(capacity) + "!";
+    if (!limitingFile.empty())
+        message += "\n\nThe limit is that of " + AsOnDisk(limitingFile) +
+                   ", which the game's 64-bit build reads: its list has no slot beyond Maps[" +
+                   std::to_string(capacity - 1) + "].";
+    message += "\n\n" + TooManyMapsAdvice(static_cast<std::size_t>(ListBoxCount(lstMaps(1))), capacity);
     MessageBoxA(hWnd(), message.c_str(), "Too Many Maps!", MB_OK | MB_ICONERROR);
 }
 
-// The entries, then empty values up to the highest slot the game's section already has (32 at
-// least), as the game itself writes a list: no old entry stays behind the new list. An empty
-// text blanks a key where a null value would delete it.
-ProfileKeys PlayListKeys(const std::vector<std::string> &entries, const StoredPlayList &stored) {
-    const std::size_t slots = std::max({entries.size(), static_cast<std::size_t>(ClassicCapacity),
-                                        static_cast<std::size_t>(stored.gameSlots)});
-    ProfileKeys keys;
-    for (std::size_t i = 0; i < slots; ++i)
-        keys.emplace_back(MapKey(static_cast<int>(i)), i < entries.size() ? entries[i] : std::string());
-    return keys;
+// False when the user keeps the maps that stand after the first empty slot, which the list
+// shown does not hold and a save removes.
+bool RemoveMapsAfterTheGap(const SaveTarget &target) {
+    if (target.stored.afterGap == 0)
+        return true;
+    const int n = target.stored.afterGap;
+    const std::string question =
+        AsOnDisk(target.file) + " holds " + std::to_string(n) + (n == 1 ? " map" : " maps") + " of the " +
+        CurrentRow().caption + " play list after its first empty slot. The game's rotation stops at the " +
+        "first empty slot, so it never plays " + (n == 1 ? "it" : "them") + ", and " +
+        (n == 1 ? "it is" : "they are") + " not shown here.\n\nYes removes " + (n == 1 ? "it" : "them") +
+        " and saves the play list, No saves nothing.";
+    return MessageBoxA(hWnd(), question.c_str(), AppTitle, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) ==
+           IDYES;
+}
+
+std::string SystemText(DWORD error) {
+    char *text = nullptr;
+    const DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                       FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, error, 0, reinterpret_cast<char *>(&text), 0, nullptr);
+    std::string message = n ? std::string(text, n) : "Error " + std::to_string(error) + ".";
+    LocalFree(text);
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
+        message.pop_back();
+    return "Windows reports: " + message;
+}
+
+std::string Reason(const SaveOutcome &outcome) {
+    switch (outcome.failure) {
+    case SaveFailure::ReadOnly:
+        return "The file is read-only.";
+    case SaveFailure::Held:
+        return "Another program holds the file and did not let it go. Try again in a moment.";
+    case SaveFailure::NoRoom:
+        return "The disk is full or read-only.";
+    case SaveFailure::KeptChanging:
+        return "Another program changed the file during the save, again and again; its changes are kept. "
+               "Close the program that keeps writing it and save again.";
+    case SaveFailure::FailedCheck:
+        return "The new version of the file failed its check: it would have changed more than the play list.";
+    case SaveFailure::HardLinks:
+        return "The file has " + std::to_string(outcome.links) +
+               " names (hard links). A saved file would take the place of this name only and leave the "
+               "others on the old list.";
+    default:
+        return SystemText(outcome.error);
+    }
 }
 
 // What became of each file, once one could not be saved: those before it were, it and those
 // after it were left as they were.
-std::string FailedSaveMessage(const std::vector<SaveTarget> &targets, std::size_t failed) {
-    std::string message = "Unable to save the play list to " + targets[failed].file + ".\n";
+std::string FailedSaveMessage(const std::vector<SaveTarget> &targets, std::size_t failed,
+                              const SaveOutcome &outcome) {
+    std::string message = "Unable to save the play list to " + AsOnDisk(targets[failed].file) + ".\n\n" +
+                          Reason(outcome) + "\n";
     for (std::size_t i = 0; i < targets.size(); ++i)
-        message += "\n" + targets[i].file + (i < failed ? " was saved." : " was not saved and is unchanged.");
+        message += "\n" + AsOnDisk(targets[i].file) +
+                   (i < failed ? " was saved." : " was not saved; this editor left it as it was.");
     return message;
+}
+
+void ShowUnreadable(const std::string &file) {
+    ShowError("Unable to read " + AsOnDisk(file) +
+              ", which another program is using, so the play list was not saved.\n\nTry again in a moment.");
 }
 
 } // namespace
@@ -108,47 +190,64 @@ std::string FailedSaveMessage(const std::vector<SaveTarget> &targets, std::size_
 void cmdSave_Click() {
     if (PlayListUnread) {
         ShowError("The " + std::string(CurrentRow().caption) + " play list could not be read from " +
-                  ConfigFilePath() + ", so it was not saved.\n\nChoose the map type again to read it.");
+                  AsOnDisk(ConfigFilePath()) +
+                  ", so it was not saved.\n\nChoose the map type again to read it.");
         return;
     }
     if (SaveRefusedByAccess())
         return;
     // Decided again from the file, which the game may have written since the list was loaded.
-    StoredPlayList stored = ReadPlayList(CurrentRow(), ConfigFilePath());
-    PlayListCapacityLoaded = stored.capacity;
+    SaveTarget first{ConfigFilePath(), {}, {}};
+    if (!ReadPlayList(CurrentRow(), first.file, first.stored, first.bytes)) {
+        ShowUnreadable(first.file);
+        return;
+    }
+    PlayListCapacityLoaded = first.stored.capacity;
     lblMapCount_Change(1);
     if (TooManyMaps) {
-        RefuseTooManyMaps(PlayListCapacityLoaded);
+        RefuseTooManyMaps(PlayListCapacityLoaded, {});
         return;
     }
     if (!SaveDespiteRunningGame())
         return;
     const std::vector<std::string> entries = ListBoxEntries(lstMaps(1));
-    const std::vector<SaveTarget> targets = SaveTargets(std::move(stored));
-    // The 64-bit file may hold shorter lists than the other.
-    if (targets.size() > 1 && entries.size() > static_cast<std::size_t>(targets[1].stored.capacity)) {
-        RefuseTooManyMaps(targets[1].stored.capacity);
+    bool unread = false;
+    const std::vector<SaveTarget> targets = SaveTargets(std::move(first), unread);
+    if (unread) {
+        ShowUnreadable(targets[0].file);
         return;
     }
+    // The 64-bit file may hold shorter lists than the other.
+    if (targets.size() > 1 && entries.size() > static_cast<std::size_t>(targets[1].stored.capacity)) {
+        RefuseTooManyMaps(targets[1].stored.capacity, targets[1].file);
+        return;
+    }
+    if (!std::all_of(targets.begin(), targets.end(), RemoveMapsAfterTheGap))
+        return;
     // Every copy is made before the first write, so a save that cannot keep one writes nothing.
     const auto uncopied = std::find_if(targets.begin(), targets.end(), [](const SaveTarget &target) {
         return MakeBackup(target.file) == Backup::Failed;
     });
     if (uncopied != targets.end()) {
-        ShowError("Unable to copy " + uncopied->file + " to " + BackupPath(uncopied->file) +
-                  " before saving, so the play list was not saved.");
+        ShowError("Unable to copy " + AsOnDisk(uncopied->file) + " to " +
+                  BackupPath(AsOnDisk(uncopied->file)) + " before saving, so the play list was not saved.");
         return;
     }
+    const PlayListSave save{SectionsOf(CurrentRow()), CurrentRow().gameSectionWritten, entries};
     for (std::size_t i = 0; i < targets.size(); ++i) {
-        if (!SaveProfileKeys(targets[i].file, CurrentRow().gameSectionWritten,
-                             PlayListKeys(entries, targets[i].stored))) {
-            ShowError(FailedSaveMessage(targets, i));
+        const SaveOutcome outcome = SavePlayList(targets[i].file, save, targets[i].bytes);
+        if (outcome.failure != SaveFailure::None) {
+            ShowError(FailedSaveMessage(targets, i, outcome));
             return;
         }
         // What the 32-bit file holds now is the list the user has seen there.
         if (i == 0)
             LoadedPlayList = entries;
     }
+    std::vector<std::string> files(targets.size());
+    std::transform(targets.begin(), targets.end(), files.begin(),
+                   [](const SaveTarget &target) { return target.file; });
+    PlayListSaved(files);
 }
 
 } // namespace frmMap

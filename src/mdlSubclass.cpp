@@ -7,6 +7,7 @@
 #include "../res/resource.h"
 
 #include <commctrl.h>
+#include <windowsx.h>
 
 UINT DragListMessage = 0;
 WNDPROC OldWindowProc = nullptr;

@@ -288,4 +288,13 @@ TEST_F(AccessibleObjectTest, AnObjectOfADestroyedControlIsDisconnected) {
               RPC_E_DISCONNECTED);
 }
 
+// A count over the limit says so to a screen reader as well as in its colour.
+TEST_F(AccessibleObjectTest, ACountOverTheLimitSaysSo) {
+    SetPlayList(std::vector<std::string>(33, "CTF-Face.unr"));
+    EXPECT_EQ(Ask(control(lblMapCount0 + 1)).name, "Current # of Maps: 33, 1 too many: this list keeps 32");
+    ListBox_SetCurSel(playList(), 0);
+    ClickControl(cmdRemoveOne);
+    EXPECT_EQ(Ask(control(lblMapCount0 + 1)).name, "Current # of Maps: 32");
+}
+
 } // namespace

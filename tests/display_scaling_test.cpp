@@ -17,10 +17,6 @@ int ScreenDpi() {
     return dpi;
 }
 
-void ExpectPixels(int pixels, int twips, int dpi, const char *what) {
-    EXPECT_LE(std::abs(pixels - twips * dpi / 1440.0), 1.0) << what << " " << pixels << " px for " << twips;
-}
-
 // The extent of the control's caption in its own font, and its height when wrapped to `width`.
 SIZE CaptionExtent(HWND control, int width, bool wraps) {
     const std::string text = WindowText(control);
@@ -39,21 +35,89 @@ SIZE CaptionExtent(HWND control, int width, bool wraps) {
     return extent;
 }
 
-template <std::size_t N>
-void ExpectLaidOutInTwips(HWND window, const std::array<ControlSpec, N> &controls, int clientWidth,
-                          int clientHeight, int dpi) {
-    RECT client;
-    GetClientRect(window, &client);
-    ExpectPixels(client.right, clientWidth, dpi, "client width");
-    ExpectPixels(client.bottom, clientHeight, dpi, "client height");
+using namespace frmMap;
+constexpr int ClientArea = 0;
+
+// Places in pixels at each resolution, worked out by hand from the places in twips
+// (pixels = twips x dpi / 1440); a pixel either way is rounding.
+const struct {
+    int dpi;
+    int window; // 0 the main window, 1 the About window
+    int id;     // ClientArea: the window's client area
+    int left, top, width, height;
+} Places[] = {
+    {96, 0, ClientArea, 0, 0, 530, 325},
+    {96, 0, txtFilter, 9, 24, 161, 21},
+    {96, 0, lstMaps0 + 0, 9, 45, 161, 204},
+    {96, 0, lstMaps0 + 1, 225, 24, 161, 225},
+    {96, 0, cmdExit, 423, 261, 73, 43},
+    {96, 0, lblInfo, 3, 279, 175, 46},
+    {96, 0, optMapType0 + 0, 393, 24, 123, 13},
+    {96, 0, cmdAbout, 510, 3, 18, 18},
+    {96, 1, ClientArea, 0, 0, 267, 126},
+    {96, 1, frmAbout::cmdOK, 99, 87, 64, 31},
+    {96, 1, frmAbout::Label2, 8, 46, 251, 22},
+    {120, 0, ClientArea, 0, 0, 662, 406},
+    {120, 0, txtFilter, 11, 30, 201, 26},
+    {120, 0, lstMaps0 + 0, 11, 56, 201, 255},
+    {120, 0, lstMaps0 + 1, 281, 30, 201, 281},
+    {120, 0, cmdExit, 529, 326, 91, 54},
+    {120, 0, lblInfo, 4, 349, 219, 58},
+    {120, 0, optMapType0 + 0, 491, 30, 154, 16},
+    {120, 0, cmdAbout, 638, 4, 22, 22},
+    {120, 1, ClientArea, 0, 0, 334, 158},
+    {120, 1, frmAbout::cmdOK, 124, 109, 80, 39},
+    {120, 1, frmAbout::Label2, 10, 58, 314, 28},
+    {144, 0, ClientArea, 0, 0, 795, 488},
+    {144, 0, txtFilter, 14, 36, 242, 32},
+    {144, 0, lstMaps0 + 0, 14, 68, 242, 306},
+    {144, 0, lstMaps0 + 1, 338, 36, 242, 338},
+    {144, 0, cmdExit, 634, 392, 110, 64},
+    {144, 0, lblInfo, 4, 418, 262, 69},
+    {144, 0, optMapType0 + 0, 590, 36, 184, 20},
+    {144, 0, cmdAbout, 765, 4, 27, 27},
+    {144, 1, ClientArea, 0, 0, 400, 189},
+    {144, 1, frmAbout::cmdOK, 148, 130, 96, 46},
+    {144, 1, frmAbout::Label2, 12, 69, 377, 33},
+    {192, 0, ClientArea, 0, 0, 1060, 650},
+    {192, 0, txtFilter, 18, 48, 322, 42},
+    {192, 0, lstMaps0 + 0, 18, 90, 322, 408},
+    {192, 0, lstMaps0 + 1, 450, 48, 322, 450},
+    {192, 0, cmdExit, 846, 522, 146, 86},
+    {192, 0, lblInfo, 6, 558, 350, 92},
+    {192, 0, optMapType0 + 0, 786, 48, 246, 26},
+    {192, 0, cmdAbout, 1020, 6, 36, 36},
+    {192, 1, ClientArea, 0, 0, 534, 252},
+    {192, 1, frmAbout::cmdOK, 198, 174, 128, 62},
+    {192, 1, frmAbout::Label2, 16, 92, 502, 44},
+};
+
+void ExpectPlaces(HWND window, int which, int dpi) {
+    int checked = 0;
+    for (const auto &place : Places) {
+        if (place.dpi != dpi || place.window != which)
+            continue;
+        SCOPED_TRACE(place.id);
+        ++checked;
+        RECT rect;
+        if (place.id == ClientArea)
+            GetClientRect(window, &rect);
+        else
+            rect = ClientRectIn(window, GetDlgItem(window, place.id));
+        EXPECT_LE(std::abs(rect.left - place.left), 1) << rect.left;
+        EXPECT_LE(std::abs(rect.top - place.top), 1) << rect.top;
+        EXPECT_LE(std::abs(rect.right - rect.left - place.width), 1) << rect.right - rect.left;
+        EXPECT_LE(std::abs(rect.bottom - rect.top - place.height), 1) << rect.bottom - rect.top;
+    }
+    EXPECT_GT(checked, 0) << "no places written for " << dpi << " dpi";
+}
+
+// Every caption fits its control in the font the control has.
+template <std::size_t N> void ExpectCaptionsFit(HWND window, const std::array<ControlSpec, N> &controls) {
     for (const auto &layout : controls) {
         SCOPED_TRACE(layout.id);
         HWND control = GetDlgItem(window, layout.id);
         const RECT rect = ClientRectIn(window, control);
-        ExpectPixels(rect.left, layout.left, dpi, "left");
-        ExpectPixels(rect.top, layout.top, dpi, "top");
-        ExpectPixels(rect.right - rect.left, layout.width, dpi, "width");
-        ExpectPixels(rect.bottom - rect.top, layout.height, dpi, "height");
         if (layout.kind == ControlKind::ListBox || WindowText(control).empty())
             continue;
         const bool wraps = layout.id == frmMap::lblInfo;
@@ -97,14 +161,15 @@ TEST_F(MainWindowTest, LayoutFollowsTheScreensDpi) {
     Open();
     {
         SCOPED_TRACE("main window");
-        ExpectLaidOutInTwips(main(), frmMap::Controls, frmMap::ClientWidth, frmMap::ClientHeight, dpi);
+        ExpectPlaces(main(), 0, dpi);
+        ExpectCaptionsFit(main(), frmMap::Controls);
         ExpectBoldStaysBold(main(), frmMap::Controls);
     }
     ClickControl(frmMap::cmdAbout);
     ASSERT_NE(frmAbout::hWnd(), nullptr);
     SCOPED_TRACE("About window");
-    ExpectLaidOutInTwips(frmAbout::hWnd(), frmAbout::Controls, frmAbout::ClientWidth, frmAbout::ClientHeight,
-                         dpi);
+    ExpectPlaces(frmAbout::hWnd(), 1, dpi);
+    ExpectCaptionsFit(frmAbout::hWnd(), frmAbout::Controls);
     ExpectBoldStaysBold(frmAbout::hWnd(), frmAbout::Controls);
 }
 

@@ -339,8 +339,9 @@ TEST_F(DragDropTest, OtherMessagesReachTheOldProcedureUnchanged) {
     EXPECT_EQ(received.message, static_cast<UINT>(WM_APP + 3));
     EXPECT_EQ(received.wParam, 0xABCDu);
     EXPECT_EQ(received.lParam, -7);
-    EXPECT_EQ(SendMessageA(main(), WM_GETTEXTLENGTH, 0, 0),
-              static_cast<LRESULT>((std::string(Caption) + " - " + game.folder()).size()));
+    // The title carries a mark while the list has unsaved edits.
+    EXPECT_EQ(SendMessageA(main(), WM_GETTEXTLENGTH, 0, 0), DefWindowProcA(main(), WM_GETTEXTLENGTH, 0, 0));
+    EXPECT_GE(SendMessageA(main(), WM_GETTEXTLENGTH, 0, 0), static_cast<LRESULT>(strlen(Caption)));
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include "mdlTesk.h"
 
+#include <algorithm>
+
 namespace {
 
 using namespace frmMap;
@@ -119,9 +121,86 @@ TEST_F(EditingTest, InfoTextFollowsTheListThatGotTheFocus) {
     EXPECT_EQ(WindowText(control(lblInfo)),
               "Maps configured to run, please remember to save after making changes.");
     SetFocus(control(cmdSave));
-    ClickControl(cmdSave);
     EXPECT_EQ(WindowText(control(lblInfo)),
               "Maps configured to run, please remember to save after making changes.");
 }
 
 } // namespace
+
+namespace {
+
+std::string TimeNow() {
+    char text[64] = {};
+    GetTimeFormatA(LOCALE_USER_DEFAULT, TIME_NOSECONDS, nullptr, nullptr, text, sizeof text);
+    return text;
+}
+
+// How many of the control's pixels on the screen are of `colour`.
+std::size_t PixelsOf(HWND control, COLORREF colour) {
+    std::size_t count = 0;
+    for (const auto &row : ClientPixels(control))
+        count += static_cast<std::size_t>(std::count(row.begin(), row.end(), colour));
+    return count;
+}
+
+constexpr COLORREF DarkRed = RGB(160, 0, 0);
+
+} // namespace
+
+TEST_F(EditingTest, SaveSaysWhatItSavedWhereUntilTheNextEdit) {
+    SetFocus(playList());
+    const std::string before = TimeNow();
+    ClickControl(cmdSave);
+    const std::string shown = WindowText(control(lblInfo));
+    const std::string saved = "Saved 2 maps to ...\\system\\UnrealTournament.ini at ";
+    EXPECT_TRUE(shown == saved + before || shown == saved + TimeNow()) << shown;
+    SetFocus(installed());
+    EXPECT_EQ(WindowText(control(lblInfo)), shown) << "until the next edit";
+    SelectInstalled("CTF-A.unr");
+    ClickControl(cmdAddOne);
+    EXPECT_EQ(WindowText(control(lblInfo)), "Maps available in your MAPS folder.");
+    ClickControl(cmdSave);
+    EXPECT_EQ(WindowText(control(lblInfo)).rfind("Saved 3 maps to ", 0), 0u);
+    ListBox_SetCurSel(playList(), 0);
+    ClickControl(cmdDown);
+    EXPECT_EQ(WindowText(control(lblInfo)), "Maps available in your MAPS folder.") << "a move is an edit";
+    SetPlayList({"CTF-A.unr"});
+    ClickControl(cmdSave);
+    EXPECT_EQ(WindowText(control(lblInfo)).rfind("Saved 1 map to ", 0), 0u);
+}
+
+// Over the limit the count turns dark red at once, the guidance says how many to remove, and
+// Save's refusal says the same and where longer lists come from.
+TEST_F(EditingTest, OverTheLimitTheCountTheGuidanceAndTheRefusalSaySo) {
+    SelectInstalled("CTF-A.unr");
+    for (int i = 0; i < 30; ++i)
+        ClickControl(cmdAddOne);
+    UpdateWindow(main());
+    EXPECT_EQ(PixelsOf(lblMapCount(1), DarkRed), 0u);
+    EXPECT_GT(PixelsOf(lblMapCount(1), RGB(0, 0, 0)), 0u);
+    for (int i = 0; i < 20; ++i)
+        ClickControl(cmdAddOne);
+    UpdateWindow(main());
+    EXPECT_EQ(Count(1), "52");
+    EXPECT_GT(PixelsOf(lblMapCount(1), DarkRed), 0u);
+    EXPECT_EQ(PixelsOf(lblMapCount(1), RGB(0, 0, 0)), 0u);
+    EXPECT_EQ(WindowText(control(lblInfo)),
+              "Too many maps: 52 in a list that keeps 32. Remove 20 to save it.");
+    {
+        MessageBoxWatcher watcher;
+        ClickControl(cmdSave);
+        const auto boxes = watcher.WaitFor(1);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text,
+                  "Too many maps in list, MAX is 32!\n\nThe list holds 52 maps: remove 20 to save it.\n\n"
+                  "The game's current patches (469c and later) keep up to 4,096 maps in a list, once the "
+                  "game itself has written its list into this file; choose the map type again after that.");
+    }
+    for (int i = 0; i < 20; ++i) {
+        ListBox_SetCurSel(playList(), 0);
+        ClickControl(cmdRemoveOne);
+    }
+    UpdateWindow(main());
+    EXPECT_EQ(PixelsOf(lblMapCount(1), DarkRed), 0u);
+    EXPECT_EQ(WindowText(control(lblInfo)), "Pick a map type, then build its play list and click Save.");
+}

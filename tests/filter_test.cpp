@@ -127,7 +127,7 @@ TEST_F(FilterTest, TheFilterChangesNeitherThePlayListNorWhatSaveWrites) {
     // Down moves into the list at its first entry.
     TypeKeys({VK_DOWN});
     EXPECT_EQ(GetFocus(), installed());
-    EXPECT_EQ(ListBox_GetCurSel(installed()), 0);
+    EXPECT_GT(ListBox_GetSel(installed(), 0), 0);
     ClickControl(cmdAddOne);
     ClickControl(cmdSave);
     EXPECT_EQ(ListItems(playList()), (Names{"CTF-Beta.unr", "CTF-Alpha.unr"}));

@@ -1,7 +1,11 @@
 #include "MainWindowTest.h"
+#include "MessageBoxWatcher.h"
+
+#include <psapi.h>
 
 #include "PlayListHistory.h"
 #include "frmAbout.h"
+#include "mdlDragList.h"
 #include "mdlTesk.h"
 
 namespace {
@@ -29,8 +33,9 @@ class KeyboardTest : public MainWindowTest {
         Open();
         SelectInstalled("CTF-New.unr");
     }
-    // The play list as last loaded, with nothing to undo.
+    // The play list as last loaded, with nothing to undo; the edits before are dropped.
     void Reload() const {
+        const MessageBoxWatcher dropEdits(GetCurrentProcessId(), IDNO);
         optMapType_Click(0);
         SelectInstalled("CTF-New.unr");
     }
@@ -75,6 +80,12 @@ TEST_F(KeyboardTest, PlayListKeysElsewhereLeaveThePlayListAlone) {
         TypeKeys({Ctrl, VK_UP});
         EXPECT_EQ(ListItems(playList()), (Names{"A", "B", "C"}));
     }
+    // The same keys, delivered the same way, do act in the play list.
+    FocusForKeys(playList());
+    TypeKeys({Ctrl, VK_UP});
+    EXPECT_EQ(ListItems(playList()), (Names{"B", "A", "C"}));
+    TypeKeys({VK_DELETE});
+    EXPECT_EQ(ListItems(playList()), (Names{"A", "C"}));
 }
 
 TEST_F(KeyboardTest, EnterAndEscapeKeepTheirMeaning) {
@@ -109,6 +120,12 @@ TEST_F(KeyboardTest, TheAboutWindowTakesNoneOfTheKeys) {
     EXPECT_EQ(game.ReadIni(), before);
     EXPECT_EQ(ListItems(playList()), (Names{"A", "B", "C"}));
     EXPECT_NE(frmAbout::hWnd(), nullptr);
+    // The same keys, delivered the same way, do act in the main window.
+    FocusForKeys(playList());
+    TypeKeys({VK_DELETE});
+    EXPECT_EQ(ListItems(playList()), (Names{"A", "C"}));
+    TypeKeys({Ctrl, 'Z'});
+    EXPECT_EQ(ListItems(playList()), (Names{"A", "B", "C"}));
 }
 
 // Every kind of edit, undone with Ctrl+Z and redone with Ctrl+Y: the list, its count, and the
@@ -233,23 +250,107 @@ TEST_F(KeyboardTest, UndoKeepsTheOverLimitStateInStep) {
     EXPECT_TRUE(TooManyMaps);
 }
 
+// Each addition leaves a list of its own length, so every undo step shows in the count.
 TEST_F(KeyboardTest, AtLeast100StepsAreKept) {
-    ListBox_SetCurSel(playList(), 0);
-    for (int i = 0; i < 150; ++i)
-        i % 2 ? cmdUp_Click() : cmdDown_Click();
-    for (int i = 0; i < 150; ++i)
+    for (int i = 0; i < 120; ++i)
+        cmdAddOne_Click();
+    ASSERT_EQ(ListBox_GetCount(playList()), 123);
+    for (int i = 0; i < 100; ++i)
+        PlayListUndo();
+    EXPECT_EQ(ListBox_GetCount(playList()), 23);
+    for (int i = 0; i < 100; ++i)
         PlayListUndo();
     EXPECT_EQ(ListItems(playList()), (Names{"A", "B", "C"}));
 }
 
-TEST_F(KeyboardTest, ChoosingAnotherMapTypeStartsAnEmptyHistory) {
+// Each map type keeps its history for the run: the last edit of a list is undone after
+// switching away and back. The list saved on the way, or its dropped edits, stay in step.
+TEST_F(KeyboardTest, EachMapTypeKeepsItsOwnHistory) {
+    game.AddMaps({"DM-New.unr"});
     ClickControl(cmdAddOne);
+    {
+        const MessageBoxWatcher saveIt(GetCurrentProcessId(), IDYES);
+        Click(optMapType(1));
+    }
+    EXPECT_EQ(ParseIni(game.ReadIni())["botpack.ctfmaplist"][3].second, "CTF-New.unr");
+    ListBox_SetSel(installed(), TRUE, 0);
+    ClickControl(cmdAddOne);
+    {
+        const MessageBoxWatcher dropIt(GetCurrentProcessId(), IDNO);
+        Click(optMapType(0));
+    }
+    EXPECT_EQ(ListItems(playList()), (Names{"A", "B", "C", "CTF-New.unr"}));
+    FocusForKeys(playList());
+    TypeKeys({Ctrl, 'Z'});
+    EXPECT_EQ(ListItems(playList()), (Names{"A", "B", "C"})) << "the addition before the switch is undone";
+    TypeKeys({Ctrl, 'Y'});
     Click(optMapType(1));
-    EXPECT_EQ(PlayListHistory::UndoCount(), 0u);
+    EXPECT_TRUE(ListItems(playList()).empty());
+    FocusForKeys(playList());
+    TypeKeys({Ctrl, 'Y'});
+    EXPECT_EQ(ListItems(playList()), Names{"DM-New.unr"}) << "the dropped edit can be redone";
+    TypeKeys({Ctrl, 'Z'});
+    EXPECT_TRUE(ListItems(playList()).empty());
+}
+
+// A list that another program changed in the file meanwhile is not the one the history
+// leads to: its history starts anew.
+TEST_F(KeyboardTest, AListChangedOnDiskStartsANewHistory) {
+    ClickControl(cmdAddOne);
+    {
+        const MessageBoxWatcher saveIt(GetCurrentProcessId(), IDYES);
+        Click(optMapType(1));
+    }
+    // As long as the saved list, so that undoing the old addition would show.
+    game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=W\r\nMaps[1]=X\r\nMaps[2]=Y\r\nMaps[3]=Z\r\n");
     Click(optMapType(0));
     FocusForKeys(playList());
     TypeKeys({Ctrl, 'Z'});
-    EXPECT_EQ(ListItems(playList()), (Names{"A", "B", "C"}));
+    EXPECT_EQ(ListItems(playList()), (Names{"W", "X", "Y", "Z"}));
+    // Positive control: the same keys undo an edit of the list as loaded.
+    SelectInstalled("CTF-New.unr");
+    ClickControl(cmdAddOne);
+    ASSERT_EQ(ListItems(playList()), (Names{"W", "X", "Y", "Z", "CTF-New.unr"}));
+    TypeKeys({Ctrl, 'Z'});
+    EXPECT_EQ(ListItems(playList()), (Names{"W", "X", "Y", "Z"}));
 }
 
 } // namespace
+
+namespace {
+
+// The process's commit charge: Wine 8 reports no PrivateUsage, but does report this.
+SIZE_T PrivateBytes() {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return counters.PagefileUsage;
+}
+
+} // namespace
+
+// Undo keeps what each edit changed: 200 edits of a 4,000-entry list, long moves among them,
+// add no more than 5 MB (about 0.5 MB under Wine). Kept as whole lists, they took 22 MB.
+TEST_F(KeyboardTest, TwoHundredEditsOfALongListStaySmall) {
+    Names entries;
+    for (int i = 0; i < 4000; ++i)
+        entries.push_back("CTF-LongName" + std::to_string(i) + ".unr");
+    SetPlayList(entries);
+    PlayListHistory::Clear();
+    const SIZE_T before = PrivateBytes();
+    for (int i = 0; i < 50; ++i) {
+        ListBox_SetCurSel(playList(), 0);
+        RecordedMove(playList(), [this] { MoveItemTo(playList(), 3999); });
+        ListBox_SetCurSel(playList(), 0);
+        cmdDown_Click();
+        cmdAddOne_Click();
+        ListBox_SetCurSel(playList(), 0);
+        cmdRemoveOne_Click();
+    }
+    const SIZE_T after = PrivateBytes();
+    EXPECT_EQ(PlayListHistory::UndoCount(), 200u);
+    EXPECT_LE(after - std::min(after, before), SIZE_T{5} << 20) << (after - before) / 1024 << " KB";
+    for (int i = 0; i < 200; ++i)
+        PlayListUndo();
+    EXPECT_EQ(ListItems(playList()), entries);
+}

@@ -1,4 +1,5 @@
 #include "MainWindowTest.h"
+#include "MessageBoxWatcher.h"
 
 #include "mdlTesk.h"
 
@@ -128,6 +129,7 @@ TEST_F(LoadingTest, ReselectingTheSelectedMapTypeKeepsEdits) {
     frmMap::cmdClear_Click();
     Click(optMapType(0));
     EXPECT_EQ(ListBox_GetCount(playList()), 0) << "the cleared list was not reloaded";
+    const MessageBoxWatcher dropEdits(GetCurrentProcessId(), IDNO);
     Click(optMapType(2));
     Click(optMapType(0));
     EXPECT_EQ(ListBox_GetCount(playList()), 2) << "a change of map type loads";

@@ -34,6 +34,15 @@ std::string GameSection(const std::string &header, const Names &entries, int slo
     return text + "MapNum=7\r\n";
 }
 
+// The entries and one empty key Maps[`last`] alone after them, as no game writes, but a hand
+// may: the slots are told by the highest key, not by how many keys there are.
+std::string SparseSection(const Names &entries, int last) {
+    std::string text = "[Botpack.CTFMapList]\r\n";
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        text += "Maps[" + std::to_string(i) + "]=" + entries[i] + "\r\n";
+    return text + "Maps[" + std::to_string(last) + "]=\r\nMapNum=7\r\n";
+}
+
 // The section holds `entries`, then empty values in every other slot up to `slots`, MapNum as
 // it was, and nothing else; every other section is untouched.
 void ExpectSaved(const std::string &text, const std::string &before, const Names &entries, int slots) {
@@ -70,19 +79,23 @@ class LongListsTest : public MainWindowTest {
 TEST_F(LongListsTest, ListsOfAnyLengthTheFileHoldsLoadAndSaveWhole) {
     const struct {
         const char *name;
-        int slots;        // in the file
-        Names edited;     // the list saved
-        int slotsWritten; // in the saved section
+        std::string section; // in the file
+        Names edited;        // the list saved
+        int slotsWritten;    // in the saved section
     } cases[] = {
-        {"forty entries, edited", 4096, Maps(41), 4096},
-        {"forty entries, shortened to ten", 4096, Maps(10), 4096},
-        {"forty entries in forty slots, shortened to ten", 40, Maps(10), 40},
-        {"forty entries in forty slots, one more", 40, Maps(41), 41},
+        {"forty entries, edited", GameSection("Botpack.CTFMapList", Maps(40, "Old"), 4096), Maps(41), 4096},
+        {"forty entries, shortened to ten", GameSection("Botpack.CTFMapList", Maps(40, "Old"), 4096),
+         Maps(10), 4096},
+        {"forty entries in forty slots, shortened to ten",
+         GameSection("Botpack.CTFMapList", Maps(40, "Old"), 40), Maps(10), 40},
+        {"forty entries in forty slots, one more", GameSection("Botpack.CTFMapList", Maps(40, "Old"), 40),
+         Maps(41), 41},
+        {"forty entries and an empty Maps[99] alone", SparseSection(Maps(40, "Old"), 99), Maps(10), 100},
     };
     game.AddMaps({"CTF-New.unr"});
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string before = Others + GameSection("Botpack.CTFMapList", Maps(40, "Old"), c.slots);
+        const std::string before = Others + c.section;
         game.WriteIni(before);
         Open();
         EXPECT_EQ(ListItems(playList()), Maps(40, "Old"));
@@ -109,6 +122,8 @@ TEST_F(LongListsTest, AListLongerThanTheFileCanHoldIsRefused) {
     } cases[] = {
         {"the current patches' 4,096 slots", GameSection("Botpack.CTFMapList", Maps(4096), 4096), 4096},
         {"earlier patches' 32 slots", GameSection("Botpack.CTFMapList", Maps(32), 32), 32},
+        {"three entries and an empty Maps[32] alone", SparseSection(Maps(3), 32), 4096},
+        {"three entries and an empty Maps[31] alone", SparseSection(Maps(3), 31), 32},
         {"a section with no map keys", "[Botpack.CTFMapList]\r\nMapNum=7\r\n", 32},
         {"no section at all", "", 32},
     };
@@ -121,7 +136,10 @@ TEST_F(LongListsTest, AListLongerThanTheFileCanHoldIsRefused) {
         const auto boxes = Save();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].title, "Too Many Maps!");
-        EXPECT_EQ(boxes[0].text, "Too many maps in list, MAX is " + std::to_string(c.capacity) + "!");
+        EXPECT_EQ(
+            boxes[0].text.rfind("Too many maps in list, MAX is " + std::to_string(c.capacity) + "!\n\n", 0),
+            0u)
+            << boxes[0].text;
         EXPECT_EQ(game.ReadIni(), before);
         ListBox_DeleteString(playList(), c.capacity);
         RefreshPlayListCount();
@@ -146,7 +164,11 @@ TEST_F(LongListsTest, TheSixtyFourBitFileHasACapacityOfItsOwn) {
         const auto boxes = Save();
         if (slots64 == 32) {
             ASSERT_EQ(boxes.size(), 1u);
-            EXPECT_EQ(boxes[0].text, "Too many maps in list, MAX is 32!");
+            const std::string limit = "Too many maps in list, MAX is 32!\n\nThe limit is that of " +
+                                      game.ini64Path() +
+                                      ", which the game's 64-bit build reads: its list has no slot beyond "
+                                      "Maps[31].\n\n";
+            EXPECT_EQ(boxes[0].text.rfind(limit, 0), 0u) << boxes[0].text;
             EXPECT_EQ(game.ReadIni(), ini);
             EXPECT_EQ(game.ReadIni64(), ini64);
         } else {

@@ -47,6 +47,12 @@ const ExpectedControl Expected[] = {
     {Label4, "-Maps in Play List-", {252, 9, 362, 26}, Sans, -11, 700, nullptr},
 };
 
+bool IsHorizontalBarShown(HWND list) {
+    SCROLLBARINFO bar{};
+    bar.cbSize = sizeof bar;
+    return GetScrollBarInfo(list, OBJID_HSCROLL, &bar) && !(bar.rgstate[0] & STATE_SYSTEM_INVISIBLE);
+}
+
 struct ToolTipSearch {
     HWND owner, found;
 };
@@ -178,20 +184,111 @@ TEST_F(MainWindowTest, EnterHasNoWindowWideEffect) {
     PressKey(VK_RETURN);
     EXPECT_TRUE(IsWindow(main()));
     EXPECT_EQ(Count(1), "0");
+    // Positive control: a key delivered the same way does act.
+    PressKey(VK_ESCAPE);
+    EXPECT_EQ(main(), nullptr);
 }
 
-TEST_F(MainWindowTest, LayoutStaysFixedWhenTheWindowGrows) {
+// Enlarged, the lists share the extra width and take the extra height; the controls move
+// with the edges they belong to. Places in pixels at 96 dpi, written out by hand.
+TEST_F(MainWindowTest, TheListsGrowWithTheWindowAndTheOthersFollowTheirEdges) {
     Open();
-    std::vector<RECT> before;
-    for (const auto &expected : Expected)
-        before.push_back(ClientRectIn(main(), control(expected.id)));
-    SetWindowPos(main(), nullptr, 0, 0, 900, 700, SWP_NOMOVE | SWP_NOZORDER);
+    RECT window;
+    GetWindowRect(main(), &window);
+    const int width = window.right - window.left, height = window.bottom - window.top;
+    const struct {
+        const char *name;
+        int extraX, extraY;
+        std::vector<std::pair<int, RECT>> places;
+    } cases[] = {
+        {"200 by 100 pixels larger",
+         200,
+         100,
+         {{txtFilter, {9, 24, 270, 45}},
+          {lstMaps0 + 0, {9, 45, 270, 349}},
+          {lstMaps0 + 1, {325, 24, 586, 349}},
+          {cmdAddOne, {283, 96, 308, 121}},
+          {Label4, {352, 9, 462, 26}},
+          {optMapType0 + 0, {593, 24, 716, 37}},
+          {cmdDown, {593, 123, 617, 147}},
+          {cmdAbout, {710, 3, 728, 21}},
+          {cmdExit, {623, 361, 696, 404}},
+          {cmdSave, {328, 373, 401, 398}},
+          {lblMapCount0 + 1, {442, 352, 484, 369}},
+          {Label1, {15, 352, 122, 369}},
+          {lblInfo, {3, 379, 178, 425}},
+          {Label3, {43, 9, 135, 26}}}},
+        {"an odd 51 pixels wider",
+         51,
+         0,
+         {{lstMaps0 + 0, {9, 45, 196, 249}},
+          {lstMaps0 + 1, {250, 24, 437, 249}},
+          {cmdExit, {474, 261, 547, 304}}}},
+        {"back to the default size",
+         0,
+         0,
+         {{lstMaps0 + 0, {9, 45, 170, 249}}, {lstMaps0 + 1, {225, 24, 386, 249}}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetWindowPos(main(), nullptr, 0, 0, width + c.extraX, height + c.extraY, SWP_NOMOVE | SWP_NOZORDER);
+        PumpMessages();
+        for (const auto &[id, expected] : c.places) {
+            const RECT rect = ClientRectIn(main(), control(id));
+            EXPECT_TRUE(EqualRect(&rect, &expected))
+                << id << ": " << rect.left << "," << rect.top << "," << rect.right << "," << rect.bottom;
+        }
+    }
+    // Back at the default size every control stands where it was laid out.
+    for (const auto &expected : Expected) {
+        const RECT rect = ClientRectIn(main(), control(expected.id));
+        EXPECT_TRUE(EqualRect(&rect, &expected.pixels)) << expected.id;
+    }
+    // Maximized, the lists fill what the window gains.
     ShowWindow(main(), SW_MAXIMIZE);
     PumpMessages(100);
-    for (std::size_t i = 0; i < before.size(); ++i) {
-        const RECT after = ClientRectIn(main(), control(Expected[i].id));
-        EXPECT_TRUE(EqualRect(&after, &before[i])) << Expected[i].id;
-    }
+    RECT client;
+    GetClientRect(main(), &client);
+    EXPECT_GT(client.right, 530);
+    // 76 pixels below the lists at the default size, and as many maximized.
+    EXPECT_EQ(ClientRectIn(main(), installed()).bottom, client.bottom - 76);
+    EXPECT_EQ(ClientRectIn(main(), playList()).bottom, client.bottom - 76);
+    EXPECT_EQ(ClientRectIn(main(), control(optMapType0 + 0)).right, client.right - 14);
+    ShowWindow(main(), SW_RESTORE);
+    PumpMessages(100);
+    // Never smaller than the default.
+    SetWindowPos(main(), nullptr, 0, 0, 300, 200, SWP_NOMOVE | SWP_NOZORDER);
+    PumpMessages();
+    GetClientRect(main(), &client);
+    EXPECT_EQ(client.right, 530);
+    EXPECT_EQ(client.bottom, 325);
+    MINMAXINFO limits{};
+    SendMessageA(main(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    EXPECT_EQ(limits.ptMinTrackSize.x, width);
+    EXPECT_EQ(limits.ptMinTrackSize.y, height);
+}
+
+// A name wider than the list can be scrolled to; names that fit show no scroll bar.
+TEST_F(MainWindowTest, ListsScrollSidewaysWhereAnEntryIsWider) {
+    game.AddMaps({"CTF-Short.unr"});
+    Open();
+    EXPECT_FALSE(IsHorizontalBarShown(installed()));
+    const std::string wide = "CTF-AbandonedKeep[FIXED]-and-a-much-longer-name-than-fits.unr";
+    game.AddMaps({wide});
+    Click(optMapType(1));
+    Click(optMapType(0));
+    EXPECT_TRUE(IsHorizontalBarShown(installed()));
+    SendMessageA(installed(), WM_HSCROLL, SB_RIGHT, 0);
+    PumpMessages();
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_ALL;
+    GetScrollInfo(installed(), SB_HORZ, &info);
+    EXPECT_GT(info.nPos, 0) << "scrolled to the end of the long name";
+    EXPECT_FALSE(IsHorizontalBarShown(playList()));
+    SelectInstalled(wide);
+    ClickControl(cmdAddOne);
+    EXPECT_TRUE(IsHorizontalBarShown(playList())) << "an added entry widens the play list's scroll";
 }
 
 // Every way of closing runs Form_Unload: the position is stored, the window's own procedure
@@ -298,16 +395,48 @@ std::vector<int> DarkRows(HWND window) {
 }
 
 // The window clips its controls; each must still paint its own background.
+// Under a high-contrast theme the system's colours replace the window's grey, and come back
+// when it ends; the window learns of it from WM_SETTINGCHANGE.
+TEST_F(MainWindowTest, HighContrastGivesTheSystemsColours) {
+    Open();
+    HIGHCONTRASTA contrast{};
+    contrast.cbSize = sizeof contrast;
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0));
+    const DWORD flags = contrast.dwFlags;
+    contrast.dwFlags |= HCF_HIGHCONTRASTON;
+    contrast.lpszDefaultScheme = nullptr;
+    if (!SystemParametersInfoA(SPI_SETHIGHCONTRAST, sizeof contrast, &contrast, SPIF_SENDCHANGE) ||
+        !SystemParametersInfoA(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) ||
+        !(contrast.dwFlags & HCF_HIGHCONTRASTON))
+        GTEST_SKIP() << "high contrast cannot be switched on here";
+    SendMessageA(main(), WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0);
+    RedrawWindow(main(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    EXPECT_EQ(PixelOf(main(), 520, 200), face);
+    RECT rect;
+    GetClientRect(control(Label4), &rect);
+    EXPECT_EQ(PixelOf(control(Label4), rect.right - 1, rect.bottom - 1), face);
+    contrast.dwFlags = flags;
+    SystemParametersInfoA(SPI_SETHIGHCONTRAST, sizeof contrast, &contrast, SPIF_SENDCHANGE);
+    SendMessageA(main(), WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0);
+    RedrawWindow(main(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    EXPECT_EQ(PixelOf(main(), 520, 200), RGB(192, 192, 192));
+    EXPECT_EQ(PixelOf(control(Label4), rect.right - 1, rect.bottom - 1), RGB(192, 192, 192));
+}
+
 TEST_F(MainWindowTest, WindowAndControlsPaintTheirOwnColours) {
     Open();
     RedrawWindow(main(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     EXPECT_NE(GetWindowLongA(main(), GWL_STYLE) & WS_CLIPCHILDREN, 0);
     EXPECT_EQ(PixelOf(main(), 520, 200), RGB(192, 192, 192));
-    const COLORREF face = GetSysColor(COLOR_BTNFACE);
-    for (int id : {int(Label1), int(Label4), optMapType0 + 0, optMapType0 + 3}) {
+    // Labels, radio buttons, the counts and the guidance stand on the window's own grey, not on
+    // the system's button face (which Wine gives as F5F5F5).
+    EXPECT_NE(GetSysColor(COLOR_BTNFACE), RGB(192, 192, 192));
+    for (int id : {int(Label1), int(Label2), int(Label3), int(Label4), optMapType0 + 0, optMapType0 + 3,
+                   lblMapCount0 + 0, lblMapCount0 + 1, int(lblInfo)}) {
         RECT rect;
         GetClientRect(control(id), &rect);
-        EXPECT_EQ(PixelOf(control(id), rect.right - 1, rect.bottom - 1), face) << id;
+        EXPECT_EQ(PixelOf(control(id), rect.right - 1, rect.bottom - 1), RGB(192, 192, 192)) << id;
     }
     EXPECT_EQ(PixelOf(installed(), 80, 150), GetSysColor(COLOR_WINDOW));
     // Marlett draws solid triangles, row by row wider downwards (up) or narrower (down),

@@ -3,6 +3,8 @@
 #include "MapFileWriter.h"
 #include "MessageBoxWatcher.h"
 
+#include "ListBoxUtil.h"
+
 #include <commctrl.h>
 
 #include <algorithm>
@@ -85,12 +87,12 @@ TEST_F(MapTipsTest, EveryEntryOfBothListsTellsOfItsMap) {
         std::string text;
     };
     const Case cases[] = {
-        {installed(), 0, "Alpha Base\r\nby J\xFCrgen\r\nIdeal player count: 4 to 6"},
+        {installed(), 0, "Alpha Base (CTF-Alpha.unr)\r\nby J\xFCrgen\r\nIdeal player count: 4 to 6"},
         {installed(), 1, "No title: CTF-Blank.unr\r\nNo author given\r\nNo ideal player count given"},
         {installed(), 2, "CTF-Broken.unr\r\nThis file gives no map information."},
         {installed(), 3, "CTF-Empty.unr\r\nThis file gives no map information."},
         {playList(), 0, "CTF-Gone.unr\r\nNot installed"},
-        {playList(), 1, "Alpha Base\r\nby J\xFCrgen\r\nIdeal player count: 4 to 6"},
+        {playList(), 1, "Alpha Base (CTF-Alpha.unr)\r\nby J\xFCrgen\r\nIdeal player count: 4 to 6"},
         // An entry naming a file elsewhere is no installed map, and nothing is read for it.
         {playList(), 2, "..\\system\\UnrealTournament.ini\r\nNot installed"},
     };
@@ -200,6 +202,126 @@ TEST_F(MapTipsTest, AChangedMapIsReadAgain) {
         EXPECT_EQ(TipOver(installed(), 0).substr(0, c.title.size()), c.title);
         first = next;
     }
+}
+
+// A list long enough to scroll, of files that give no information: each tip names its file.
+class TipPlacementTest : public MapTipsTest {
+  protected:
+    void SetUp() override {
+        MapTipsTest::SetUp();
+        std::vector<std::string> maps;
+        for (int i = 10; i < 50; ++i)
+            maps.push_back("CTF-M" + std::to_string(i) + ".unr");
+        game.AddMaps(maps);
+        game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=CTF-M10.unr\r\n");
+        Open();
+    }
+    static std::string TextOf(HWND list, int item) {
+        return ListBoxText(list, item) + "\r\nThis file gives no map information.";
+    }
+    static RECT Screen(HWND window) {
+        RECT rect;
+        GetWindowRect(window, &rect);
+        return rect;
+    }
+    // Long enough for a tip to show where it would.
+    static void WaitPastTheHoverTime() {
+        UINT hover = 400;
+        SystemParametersInfoA(SPI_GETMOUSEHOVERTIME, 0, &hover, 0);
+        PumpMessages(static_cast<int>(hover) * 3);
+    }
+    static void MoveWithin(HWND list, int item, int dx) {
+        RECT rect;
+        SendMessageA(list, LB_GETITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&rect));
+        PostMessageA(list, WM_MOUSEMOVE, 0, MAKELPARAM(rect.left + 8 + dx, (rect.top + rect.bottom) / 2));
+        PumpMessages(20);
+    }
+};
+
+TEST_F(TipPlacementTest, AWheelScrollOrAKeyHidesTheTipAndItComesBackForTheEntryUnderThePointer) {
+    SetFocus(installed());
+    ASSERT_EQ(TipOver(installed(), 2), TextOf(installed(), 2));
+    INPUT wheel{};
+    wheel.type = INPUT_MOUSE;
+    wheel.mi.dwFlags = MOUSEEVENTF_WHEEL;
+    wheel.mi.mouseData = static_cast<DWORD>(-WHEEL_DELTA);
+    SendInput(1, &wheel, sizeof wheel);
+    ASSERT_TRUE(WaitUntil([&] {
+        PumpMessages();
+        return ListBox_GetTopIndex(installed()) > 0;
+    }));
+    EXPECT_EQ(ShownTip(), nullptr) << "hidden on the scroll";
+    const int under = ListBox_GetTopIndex(installed()) + 2;
+    // The pointer moves a pixel within the row it rests on, which now shows another entry.
+    MoveWithin(installed(), under, 1);
+    HWND tip = nullptr;
+    EXPECT_TRUE(WaitUntil([&] {
+        PumpMessages();
+        return (tip = ShownTip()) != nullptr;
+    }));
+    EXPECT_EQ(tip ? WindowText(tip) : "", TextOf(installed(), under));
+
+    TypeKeys({VK_DOWN});
+    EXPECT_EQ(ShownTip(), nullptr) << "hidden on a keyboard move";
+    // The entry under the pointer shows its tip again as it moves, the same entry or another.
+    const int now = ListBox_GetTopIndex(installed()) + 2;
+    MoveWithin(installed(), now, 2);
+    EXPECT_TRUE(WaitUntil([&] {
+        PumpMessages();
+        return (tip = ShownTip()) != nullptr;
+    }));
+    EXPECT_EQ(tip ? WindowText(tip) : "", TextOf(installed(), now));
+
+    // A list too short to scroll: after a keyboard move the same entry is under the pointer.
+    ASSERT_EQ(TipOver(playList(), 0), TextOf(playList(), 0));
+    SetFocus(playList());
+    TypeKeys({VK_DOWN});
+    EXPECT_EQ(ShownTip(), nullptr);
+    MoveWithin(playList(), 0, 2);
+    EXPECT_TRUE(WaitUntil([&] {
+        PumpMessages();
+        return ShownTip() != nullptr;
+    }));
+}
+
+TEST_F(TipPlacementTest, ADoubleClickHidesTheTipUntilThePointerReachesAnotherEntry) {
+    ASSERT_EQ(TipOver(installed(), 1), TextOf(installed(), 1));
+    DoubleClickItem(installed(), 1);
+    EXPECT_EQ(ShownTip(), nullptr);
+    MoveWithin(installed(), 1, 2);
+    WaitPastTheHoverTime();
+    EXPECT_EQ(ShownTip(), nullptr) << "still over the entry double-clicked";
+    EXPECT_EQ(TipOver(installed(), 3), TextOf(installed(), 3)) << "another entry shows its tip";
+}
+
+// Beside the list, not over it: right of the installed list, left of the play list, and on the
+// other side where the screen ends.
+TEST_F(TipPlacementTest, TheTipStandsBesideTheListAndFlipsAtTheScreensEdge) {
+    HWND tip = Hover(installed(), 0);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_GE(Screen(tip).left, Screen(installed()).right);
+    tip = Hover(playList(), 0);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_LE(Screen(tip).right, Screen(playList()).left);
+
+    RECT work;
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    // The installed list's right edge a few pixels from the screen's.
+    const RECT window = Screen(main());
+    SetWindowPos(main(), nullptr, work.right - (Screen(installed()).right - window.left) - 4, 100, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER);
+    PumpMessages(50);
+    tip = Hover(installed(), 1);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_LE(Screen(tip).right, Screen(installed()).left);
+    // The play list's left edge a few pixels from the screen's left.
+    SetWindowPos(main(), nullptr, work.left - (Screen(playList()).left - Screen(main()).left) + 4, 100, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER);
+    PumpMessages(50);
+    tip = Hover(playList(), 0);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_GE(Screen(tip).left, Screen(playList()).right);
+    EXPECT_GE(Screen(tip).top, work.top);
 }
 
 } // namespace

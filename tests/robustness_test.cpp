@@ -55,10 +55,22 @@ TEST_F(RobustnessTest, BinaryGarbageConfiguration) {
     Open();
     EXPECT_LE(ListBox_GetCount(playList()), 32);
     SetPlayList({"CTF-Face.unr"});
-    // The profile writer rewrites bytes it cannot read as lines, so the check of the new
-    // version refuses it and the garbage stays as it was.
-    ExpectSaveReported();
-    EXPECT_EQ(game.ReadIni(), garbage);
+    // Save changes only the list's lines: the garbage stays byte for byte, and the list's
+    // section follows it.
+    MessageBoxWatcher watcher;
+    ClickControl(cmdSave);
+    PumpMessages(50);
+    EXPECT_TRUE(watcher.Seen().empty());
+    const std::string after = game.ReadIni();
+    std::size_t body = garbage.size();
+    while (body > 0 && (garbage[body - 1] == '\0' || garbage[body - 1] == '\x1A'))
+        --body;
+    EXPECT_EQ(after.substr(0, body), garbage.substr(0, body));
+    EXPECT_EQ(after.substr(after.size() - (garbage.size() - body)), garbage.substr(body));
+    EXPECT_NE(after.find("[BotPack.CTFMapList]"), std::string::npos);
+    Click(optMapType(1));
+    Click(optMapType(0));
+    EXPECT_EQ(ListItems(playList()), Names{"CTF-Face.unr"});
 }
 
 TEST_F(RobustnessTest, TenMegabyteConfiguration) {

@@ -4,6 +4,7 @@
 #include "MessageBoxWatcher.h"
 #include "ProgramProcess.h"
 
+#include "SafeSave.h"
 #include "mdlTesk.h"
 
 #include <atomic>
@@ -38,8 +39,18 @@ bool Exists(const std::string &path) {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-std::string Pending(const std::string &path) {
-    return path + ".varnock-pending";
+// The pending files beside `path`, each save's of its own name.
+Names PendingFiles(const std::string &path) {
+    Names names;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((path + ".varnock-pending*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do
+        names.push_back(found.cFileName);
+    while (FindNextFileA(search, &found));
+    FindClose(search);
+    return names;
 }
 
 std::string Backup(const std::string &path) {
@@ -50,8 +61,8 @@ std::string Backup(const std::string &path) {
 void ExpectOldOrWhole(const std::string &ini, const std::string &before, const Names &list) {
     const std::string after = ReadFile(ini);
     EXPECT_TRUE(after == before || SavedWhole(after, before, Section, list)) << after.substr(0, 400);
-    EXPECT_FALSE(Exists(Pending(ini)));
-    EXPECT_FALSE(Exists(Pending(Backup(ini))));
+    EXPECT_EQ(PendingFiles(ini), Names{});
+    EXPECT_EQ(PendingFiles(Backup(ini)), Names{});
 }
 
 class SafeSaveTest : public MainWindowTest {};
@@ -117,7 +128,7 @@ TEST_F(SafeSaveTest, ADiskThatFillsDuringSaveLeavesTheFileAndTheEarlierCopyWhole
     // In pages: the earlier copy takes one, the file and each new copy of it sixteen, and the
     // new version grows to seventeen.
     const ULONGLONG pages[] = {0, 8, 15, 16, 17, 24, 31, 32, 33, 34, 48};
-    int saves = 0;
+    int saves = 0, noRoomSaid = 0;
     for (std::size_t i = 0; i < std::size(pages); ++i) {
         SCOPED_TRACE(std::to_string(pages[i]) + " pages free");
         const std::string folder = disk.path() + "\\game" + std::to_string(i);
@@ -143,6 +154,13 @@ TEST_F(SafeSaveTest, ADiskThatFillsDuringSaveLeavesTheFileAndTheEarlierCopyWhole
             EXPECT_TRUE(copy == earlier || copy == before);
             if (saved) {
                 EXPECT_EQ(copy, before);
+            } else {
+                // The copy fails first where there is no room for it; else the new version.
+                const std::string text = watcher.Seen()[0].text;
+                EXPECT_TRUE(text.rfind("Unable to copy ", 0) == 0 ||
+                            text.find("\n\nThe disk is full or read-only.\n\n") != std::string::npos)
+                    << text;
+                noRoomSaid += text.find("The disk is full or read-only.") != std::string::npos ? 1 : 0;
             }
         }
         DestroyWindow(main());
@@ -150,27 +168,34 @@ TEST_F(SafeSaveTest, ADiskThatFillsDuringSaveLeavesTheFileAndTheEarlierCopyWhole
         RemoveTree(folder);
     }
     EXPECT_GT(saves, 0) << "with room enough, the save goes through";
+    EXPECT_GT(noRoomSaid, 0) << "room for the copy but not for the new version";
     EXPECT_LT(saves, static_cast<int>(std::size(pages))) << "the disk filled in some cases";
 }
 
 // The program ended at a moment of the save, as a crash or a power cut would end it.
 TEST_F(SafeSaveTest, ASaveStoppedAtAnyStepLeavesTheOldOrTheWholeNewFileAndTheNextRunSaves) {
     const std::string ini = game.iniPath();
+    // Large enough that each pending file lives long enough to be seen: some 8 MB.
+    std::string big = LargeIni() + "[Filler]\r\n";
+    for (int i = 0; big.size() < (8u << 20); ++i)
+        big += "Line" + std::to_string(i) + "=" + std::string(100, 'f') + "\r\n";
     const struct {
         const char *name;
         std::function<bool()> reached;
+        bool pendingLeft; // the moment lies within a pending file's life, so a stop there leaves it
     } moments[] = {
-        {"the copy of the file begins", [&] { return Exists(Pending(Backup(ini))); }},
-        {"the copy is in place", [&] { return Exists(Backup(ini)); }},
-        {"the new version begins", [&] { return Exists(Pending(ini)); }},
-        {"the file first changes", [&] { return ReadFile(ini) != LargeIni(); }},
+        {"the copy of the file begins", [&] { return !PendingFiles(Backup(ini)).empty(); }, true},
+        {"the copy is in place", [&] { return Exists(Backup(ini)); }, false},
+        {"the new version begins", [&] { return !PendingFiles(ini).empty(); }, true},
+        {"the file first changes", [&] { return ReadFile(ini) != big; }, false},
     };
     game.AddMaps({"CTF-New.unr"});
     const Names list{"CTF-Old0.unr", "CTF-Old1.unr", "CTF-New.unr"};
     for (const auto &moment : moments) {
         SCOPED_TRACE(moment.name);
-        game.WriteIni(LargeIni());
+        game.WriteIni(big);
         DeleteFileA(Backup(ini).c_str());
+        bool reached = false;
         {
             ProgramProcess program;
             HWND window = program.FindWindowByCaption(Caption, 20000);
@@ -179,13 +204,20 @@ TEST_F(SafeSaveTest, ASaveStoppedAtAnyStepLeavesTheOldOrTheWholeNewFileAndTheNex
             SendMessageA(GetDlgItem(window, cmdAddOne), BM_CLICK, 0, 0);
             PostMessageA(GetDlgItem(window, cmdSave), BM_CLICK, 0, 0);
             const DWORD end = GetTickCount() + 10000;
-            while (!moment.reached() && program.Running() && static_cast<int>(end - GetTickCount()) > 0) {
+            while (!(reached = moment.reached()) && program.Running() &&
+                   static_cast<int>(end - GetTickCount()) > 0) {
             }
             TerminateProcess(program.handle(), 1);
             program.WaitForExit(5000);
         }
+        ASSERT_TRUE(reached) << "the stop came at the moment";
+        if (moment.pendingLeft) {
+            EXPECT_FALSE(PendingFiles(Backup(ini)).empty() && PendingFiles(ini).empty())
+                << "the save was stopped in the middle, with its pending file made";
+        }
         const std::string afterStop = ReadFile(ini);
-        EXPECT_TRUE(afterStop == LargeIni() || SavedWhole(afterStop, LargeIni(), Section, list));
+        EXPECT_TRUE(afterStop == big || SavedWhole(afterStop, big, Section, list));
+        const Names leftOver = PendingFiles(ini);
 
         ProgramProcess next;
         HWND window = next.FindWindowByCaption(Caption, 20000);
@@ -195,13 +227,13 @@ TEST_F(SafeSaveTest, ASaveStoppedAtAnyStepLeavesTheOldOrTheWholeNewFileAndTheNex
         SendMessageA(GetDlgItem(window, cmdAddOne), BM_CLICK, 0, 0);
         SendMessageA(GetDlgItem(window, cmdSave), BM_CLICK, 0, 0);
         EXPECT_TRUE(watcher.Seen().empty());
-        const Names saved = afterStop == LargeIni()
-                                ? list
-                                : Names{"CTF-Old0.unr", "CTF-Old1.unr", "CTF-New.unr", "CTF-New.unr"};
-        EXPECT_TRUE(SavedWhole(ReadFile(ini), LargeIni(), Section, saved));
+        const Names saved =
+            afterStop == big ? list : Names{"CTF-Old0.unr", "CTF-Old1.unr", "CTF-New.unr", "CTF-New.unr"};
+        EXPECT_TRUE(SavedWhole(ReadFile(ini), big, Section, saved));
         EXPECT_EQ(ParseIni(ReadFile(Backup(ini))), ParseIni(afterStop))
             << "the copy holds the file as this run found it";
-        EXPECT_FALSE(Exists(Pending(ini)));
+        EXPECT_EQ(PendingFiles(ini), leftOver)
+            << "the next save leaves none of its own, and no other touched";
         SendMessageA(window, WM_CLOSE, 0, 0);
         EXPECT_TRUE(next.WaitForExit(10000));
     }
@@ -215,7 +247,7 @@ TEST_F(SafeSaveTest, ALockThatBeginsDuringTheSaveLeavesTheFileAsItWas) {
     SetPlayList({"CTF-A.unr"});
     std::atomic<bool> locked{false}, saveEnded{false};
     std::thread other([&] {
-        while (!Exists(Pending(Backup(ini))) && !saveEnded) {
+        while (PendingFiles(Backup(ini)).empty() && !saveEnded) {
         }
         HANDLE lock = INVALID_HANDLE_VALUE;
         while (lock == INVALID_HANDLE_VALUE && !saveEnded)
@@ -236,7 +268,10 @@ TEST_F(SafeSaveTest, ALockThatBeginsDuringTheSaveLeavesTheFileAsItWas) {
         GTEST_SKIP() << "the save ended before the other program could take the file";
     ASSERT_EQ(watcher.Seen().size(), 1u);
     EXPECT_EQ(watcher.Seen()[0].text,
-              "Unable to save the play list to " + ini + ".\n\n" + ini + " was not saved and is unchanged.");
+              "Unable to save the play list to " + ini +
+                  ".\n\nAnother program holds the file and did not let it go. Try again in "
+                  "a moment.\n\n" +
+                  ini + " was not saved; this editor left it as it was.");
     EXPECT_EQ(ReadFile(ini), LargeIni());
 }
 
@@ -248,14 +283,17 @@ TEST_F(SafeSaveTest, AFileHeldWhileAMapTypeIsChosenIsReadAfterTheLockOrNotSavedO
     {
         SCOPED_TRACE("held for a moment");
         HANDLE lock = CreateFileA(ini.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-        std::thread release([&] {
-            Sleep(300);
-            CloseHandle(lock);
-        });
+        // Let go once the load has met the lock, whenever that is.
+        int retries = 0;
+        WhileHeldForTests = [&] {
+            if (retries++ == 0)
+                CloseHandle(lock);
+        };
         MessageBoxWatcher watcher;
         Click(optMapType(2));
-        release.join();
         PumpMessages(50);
+        WhileHeldForTests = nullptr;
+        EXPECT_GT(retries, 0) << "the load met the lock";
         EXPECT_TRUE(watcher.Seen().empty());
         EXPECT_EQ(ListItems(playList()), Names{"DOM-Cinder.unr"});
     }
@@ -286,7 +324,11 @@ TEST_F(SafeSaveTest, AFileHeldWhileAMapTypeIsChosenIsReadAfterTheLockOrNotSavedO
                                          ", so it was not saved.\n\nChoose the map type again to read it.");
         }
         EXPECT_EQ(ReadFile(ini), text);
-        Click(optMapType(2));
+        {
+            // The list built on the unread one is the user's edit, which only No drops.
+            const MessageBoxWatcher dropEdits(GetCurrentProcessId(), IDNO);
+            Click(optMapType(2));
+        }
         EXPECT_EQ(ListItems(playList()), Names{"DOM-Cinder.unr"}) << "choosing it again reads it";
         ClickControl(cmdSave);
         EXPECT_EQ(ParseIni(ReadFile(ini))["botpack.dommaplist"][0],
@@ -325,7 +367,233 @@ TEST_F(SafeSaveTest, ASymbolicLinkStaysALinkAndTheFileItLeadsToGetsTheList) {
     EXPECT_EQ(leadsTo(link), before) << "still a link to the same file";
     EXPECT_TRUE(SavedWhole(ReadFile(target), LargeIni(), Section, {"CTF-A.unr"}));
     EXPECT_EQ(ReadFile(Backup(link)), LargeIni());
-    EXPECT_FALSE(Exists(Pending(target)));
+    EXPECT_EQ(PendingFiles(target), Names{});
+}
+
+// A server's file as admins keep it: LF endings, blank lines, notes after headers, spaces in
+// values. Only the list's lines change, byte for byte.
+TEST_F(SafeSaveTest, EveryByteOutsideTheListStaysAsItWas) {
+    const std::string head = "; my server\n\n\n[Engine.Engine] ; keep this note\nGameRenderDevice=SoftDrv\n\n"
+                             "[Engine.GameReplicationInfo]\nServerName= [ N E W N E T ]\n"
+                             "\n[Botpack.CTFMapList]\n";
+    const std::string tail = "MapNum=2\n\n[Engine.Console]\nDefaultSendText=say \n; the end";
+    game.WriteIni(head + "Maps[0]=CTF-Old.unr\nMaps[1]=\n" + tail);
+    Open();
+    SetPlayList({"CTF-A.unr", "CTF-B.unr"});
+    MessageBoxWatcher watcher;
+    ClickControl(cmdSave);
+    PumpMessages(50);
+    EXPECT_TRUE(watcher.Seen().empty());
+    std::string slots = "Maps[0]=CTF-A.unr\nMaps[1]=CTF-B.unr\n";
+    for (int i = 2; i < 32; ++i)
+        slots += "Maps[" + std::to_string(i) + "]=\n";
+    EXPECT_EQ(game.ReadIni(), head + slots + tail);
+}
+
+// Another program (the game at a map change) writes the file while the new version is made:
+// its write stays, and the list goes into the file it wrote.
+TEST_F(SafeSaveTest, AWriteByAnotherProgramDuringTheSaveIsKept) {
+    const std::string ini = game.iniPath(), before = LargeIni();
+    const std::string theirs = before + "[Written.Meanwhile]\r\nKey=1\r\n";
+    game.WriteIni(before);
+    Open();
+    SetPlayList({"CTF-A.unr"});
+    {
+        SCOPED_TRACE("once");
+        int writes = 0;
+        BeforeLastLookForTests = [&](const std::string &) {
+            if (writes++ == 0)
+                WriteFile(ini, theirs);
+        };
+        MessageBoxWatcher watcher;
+        ClickControl(cmdSave);
+        PumpMessages(50);
+        EXPECT_EQ(writes, 2) << "the new version was made again from their file";
+        EXPECT_TRUE(watcher.Seen().empty());
+        EXPECT_TRUE(SavedWhole(ReadFile(ini), theirs, Section, {"CTF-A.unr"}));
+    }
+    {
+        SCOPED_TRACE("at every attempt");
+        int writes = 0;
+        BeforeLastLookForTests = [&](const std::string &) {
+            WriteFile(ini, theirs + "Count=" + std::to_string(++writes) + "\r\n");
+        };
+        SetPlayList({"CTF-B.unr"});
+        MessageBoxWatcher watcher;
+        ClickControl(cmdSave);
+        const auto boxes = watcher.WaitFor(1);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text,
+                  "Unable to save the play list to " + ini +
+                      ".\n\nAnother program changed the file during the save, again and again; its "
+                      "changes are kept. Close the program that keeps writing it and save again.\n\n" +
+                      ini + " was not saved; this editor left it as it was.");
+        EXPECT_EQ(ReadFile(ini), theirs + "Count=" + std::to_string(writes) + "\r\n");
+        EXPECT_EQ(PendingFiles(ini), Names{});
+    }
+    BeforeLastLookForTests = nullptr;
+}
+
+// Two editors save at once, a few times: the file ends whole with one of the two lists, and
+// an editor that reports no failure has its list there unless the other saved after it.
+TEST_F(SafeSaveTest, TwoEditorsSavingAtOnceLeaveOneWholeListAndReportTruly) {
+    const std::string ini = game.iniPath(), before = LargeIni();
+    game.WriteIni(before);
+    game.AddMaps({"CTF-A.unr", "CTF-B.unr"});
+    ProgramProcess first, second;
+    HWND windows[] = {first.FindWindowByCaption(Caption, 20000), second.FindWindowByCaption(Caption, 20000)};
+    ASSERT_NE(windows[0], nullptr);
+    ASSERT_NE(windows[1], nullptr);
+    const Names lists[] = {{"CTF-Old0.unr", "CTF-Old1.unr", "CTF-A.unr"},
+                           {"CTF-Old0.unr", "CTF-Old1.unr", "CTF-B.unr"}};
+    for (int i = 0; i < 2; ++i) {
+        SendMessageA(GetDlgItem(windows[i], lstMaps0), LB_SETSEL, TRUE, static_cast<LPARAM>(i));
+        SendMessageA(GetDlgItem(windows[i], cmdAddOne), BM_CLICK, 0, 0);
+    }
+    MessageBoxWatcher watchFirst(first.id()), watchSecond(second.id());
+    const MessageBoxWatcher *watchers[] = {&watchFirst, &watchSecond};
+    std::size_t failures[] = {0, 0};
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        for (HWND window : windows)
+            PostMessageA(GetDlgItem(window, cmdSave), BM_CLICK, 0, 0);
+        // Each answers once its save has ended, or once its message box is up.
+        for (HWND window : windows)
+            SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 20000, nullptr);
+        PumpMessages(50);
+        const std::string after = ReadFile(ini);
+        const bool holds[] = {SavedWhole(after, before, Section, lists[0]),
+                              SavedWhole(after, before, Section, lists[1])};
+        EXPECT_TRUE(holds[0] || holds[1]) << after.substr(0, 300);
+        bool failed[2];
+        for (int i = 0; i < 2; ++i) {
+            const std::size_t seen = watchers[i]->Seen().size();
+            failed[i] = seen > failures[i];
+            failures[i] = seen;
+        }
+        for (int i = 0; i < 2; ++i)
+            if (failed[i]) {
+                EXPECT_TRUE(holds[1 - i] && !failed[1 - i]) << "a refused save leaves the other's list";
+            }
+        EXPECT_EQ(PendingFiles(ini), Names{});
+    }
+    for (HWND window : windows)
+        PostMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(first.WaitForExit(10000));
+    EXPECT_TRUE(second.WaitForExit(10000));
+}
+
+// What another program or an earlier build left where pending files go is never opened,
+// followed, changed or deleted: a link to a file elsewhere, a folder, a read-only file.
+TEST_F(SafeSaveTest, WhatLiesWherePendingFilesGoIsLeftAlone) {
+    const std::string ini = game.iniPath(), outside = game.folder() + "\\outside.ini";
+    WriteFile(outside, "[Outside]\r\nKeep=1\r\n");
+    SetFileAttributesA(outside.c_str(), FILE_ATTRIBUTE_READONLY);
+    game.WriteIni(LargeIni());
+    // The name earlier builds used, and the names this process's saves try first: the copy's
+    // first, then the new version's next three.
+    const std::string pid = std::to_string(GetCurrentProcessId());
+    const std::string backupFolder = Backup(ini) + ".varnock-pending-" + pid + "-1";
+    const std::string folder = ini + ".varnock-pending-" + pid + "-4",
+                      readOnly = ini + ".varnock-pending-" + pid + "-5";
+    const std::string unixOutside = UnixPath(outside);
+    const std::string links[] = {ini + ".varnock-pending", ini + ".varnock-pending-" + pid + "-3"};
+    for (const std::string &link : links)
+        ASSERT_TRUE(StartUnixProgram("/bin/ln -s \"" + unixOutside + "\" \"" + UnixPath(link) + "\""));
+    ASSERT_TRUE(WaitUntil([&] { return Exists(links[0]) && Exists(links[1]); }, 5000));
+    CreateDirectoryA(folder.c_str(), nullptr);
+    CreateDirectoryA(backupFolder.c_str(), nullptr);
+    WriteFile(readOnly, "mine");
+    SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_READONLY);
+    const Names planted = PendingFiles(ini);
+    ASSERT_EQ(planted.size(), 4u);
+    Open();
+    SetPlayList({"CTF-A.unr"});
+    MessageBoxWatcher watcher;
+    ClickControl(cmdSave);
+    PumpMessages(50);
+    EXPECT_TRUE(watcher.Seen().empty());
+    EXPECT_TRUE(SavedWhole(game.ReadIni(), LargeIni(), Section, {"CTF-A.unr"}));
+    EXPECT_EQ(ReadFile(Backup(ini)), LargeIni());
+    EXPECT_EQ(PendingFiles(ini), planted);
+    EXPECT_EQ(ReadFile(outside), "[Outside]\r\nKeep=1\r\n");
+    EXPECT_EQ(GetFileAttributesA(outside.c_str()) & FILE_ATTRIBUTE_READONLY, DWORD{FILE_ATTRIBUTE_READONLY});
+    EXPECT_NE(GetFileAttributesA(folder.c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
+    EXPECT_NE(GetFileAttributesA(backupFolder.c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
+    EXPECT_EQ(ReadFile(readOnly), "mine");
+    SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
+    SetFileAttributesA(outside.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// A file of two names would lose its second name's share of the list to a new file: refused.
+TEST_F(SafeSaveTest, AFileWithASecondHardLinkIsRefusedAndLeftAlone) {
+    const std::string ini = game.iniPath(), second = game.folder() + "\\second.ini";
+    game.WriteIni(LargeIni());
+    ASSERT_TRUE(CreateHardLinkA(second.c_str(), ini.c_str(), nullptr));
+    Open();
+    SetPlayList({"CTF-A.unr"});
+    {
+        MessageBoxWatcher watcher;
+        ClickControl(cmdSave);
+        const auto boxes = watcher.WaitFor(1);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text,
+                  "Unable to save the play list to " + ini +
+                      ".\n\nThe file has 2 names (hard links). A saved file would take the place of "
+                      "this name only and leave the others on the old list.\n\n" +
+                      ini + " was not saved; this editor left it as it was.");
+    }
+    EXPECT_EQ(game.ReadIni(), LargeIni());
+    DeleteFileA(second.c_str());
+    MessageBoxWatcher watcher;
+    ClickControl(cmdSave);
+    PumpMessages(50);
+    EXPECT_TRUE(watcher.Seen().empty()) << "with one name again, it is saved";
+    EXPECT_TRUE(SavedWhole(game.ReadIni(), LargeIni(), Section, {"CTF-A.unr"}));
+}
+
+// Under Wine a file of another Unix user (a server's account) becomes the editor user's at a
+// save; it stays readable to all, as before, rather than shut to everyone. A file of the
+// editor's own user keeps others out where it did. Root only, as CI runs.
+TEST_F(SafeSaveTest, AFileOfAnotherUnixUserStaysReadableAndAPrivateOneStaysPrivate) {
+    const std::string ini = game.iniPath(), unixIni = UnixPath(ini);
+    const auto shell = [&](const std::string &commands, const std::string &marker) {
+        DeleteFileA(marker.c_str());
+        return StartUnixProgram("/bin/sh -c \"" + commands + " && touch '" + UnixPath(marker) + "'\"") &&
+               WaitUntil([&] { return Exists(marker); }, 5000);
+    };
+    const std::string marker = ini + ".done", modeFile = ini + ".mode";
+    const auto othersMayRead = [&] {
+        EXPECT_TRUE(shell("stat -c %a '" + unixIni + "' > '" + UnixPath(modeFile) + "'", marker));
+        const std::string mode = ReadFile(modeFile);
+        return mode.size() >= 3 && ((mode[mode.size() - 2] - '0') & 4) != 0;
+    };
+    const struct {
+        const char *name, *commands;
+        bool readable;
+    } cases[] = {
+        {"another user's, 640", "chown nobody '%' && chmod 640 '%'", true},
+        {"the editor user's, 600", "chmod 600 '%'", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        game.WriteIni(LargeIni());
+        std::string commands = c.commands;
+        for (std::size_t at = commands.find('%'); at != std::string::npos; at = commands.find('%', at))
+            commands.replace(at, 1, unixIni);
+        if (!shell(commands, marker))
+            GTEST_SKIP() << "no owner or mode could be set here";
+        Open();
+        SetPlayList({"CTF-A.unr"});
+        MessageBoxWatcher watcher;
+        ClickControl(cmdSave);
+        PumpMessages(50);
+        EXPECT_TRUE(watcher.Seen().empty());
+        EXPECT_TRUE(SavedWhole(ReadFile(ini), LargeIni(), Section, {"CTF-A.unr"}));
+        EXPECT_EQ(othersMayRead(), c.readable);
+        DestroyWindow(main());
+        PumpMessages();
+    }
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 #include "MainWindowTest.h"
 #include "MessageBoxWatcher.h"
 
+#include "SafeSave.h"
 #include "mdlTesk.h"
 
 #include <algorithm>
 #include <memory>
-#include <thread>
 
 namespace {
 
@@ -19,7 +19,7 @@ const char RealisticIni[] = "; Unreal Tournament configuration\r\n"
                             "[Engine.Engine]\r\nGameRenderDevice=SoftDrv.SoftwareRenderDevice\r\n"
                             "Cdpath=D:\\System\\;Extra=1\r\n\r\n"
                             "[Botpack.CTFMapList]\r\nMaps[0]=CTF-Old0.unr\r\nMaps[1]=CTF-Old1.unr\r\n"
-                            "Maps[7]=CTF-Old7.unr\r\nMapNum=3\r\n\r\n"
+                            "Maps[2]=CTF-Old2.unr\r\nMapNum=3\r\n\r\n"
                             "[Botpack.TDMVarnock]\r\nMaps[0]=DM-Keep.unr\r\nMaps[1]=DM-Keep2.unr\r\n\r\n"
                             "[Botpack.DeathMatchPlus]\r\nMaps[0]=DM-Other.unr\r\nbChangeLevels=True\r\n\r\n"
                             "[Botpack.ChallengeBotInfo]\r\nBotNames[0]=Dante\r\nBotSkins[0]=a=b;c\r\n";
@@ -76,7 +76,7 @@ TEST_F(SavingTest, Exactly32EntriesAreWrittenAnd33AreRefused) {
         const auto boxes = watcher.WaitFor(1);
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].title, "Too Many Maps!");
-        EXPECT_EQ(boxes[0].text, "Too many maps in list, MAX is 32!");
+        EXPECT_EQ(boxes[0].text.rfind("Too many maps in list, MAX is 32!\n\n", 0), 0u) << boxes[0].text;
         EXPECT_TRUE(boxes[0].hasIcon);
         EXPECT_EQ(boxes[0].buttons, Names{"OK"});
     }
@@ -155,6 +155,12 @@ SeenMessageBox SaveAndExpectOneBox(HWND saveButton) {
     return boxes[0];
 }
 
+// What a failed save says: why, and what became of the file.
+std::string NotSaved(const std::string &file, const std::string &reason) {
+    return "Unable to save the play list to " + file + ".\n\n" + reason + "\n\n" + file +
+           " was not saved; this editor left it as it was.";
+}
+
 TEST_F(SavingTest, FailedWriteIsReportedAndStopsTheSave) {
     game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=CTF-Old.unr\r\n");
     Open();
@@ -162,24 +168,27 @@ TEST_F(SavingTest, FailedWriteIsReportedAndStopsTheSave) {
     const std::string before = game.ReadIni();
     {
         SCOPED_TRACE("read-only file");
+        // Wine run as root would write the file all the same; the attribute is the user's word.
         SetFileAttributesA(game.iniPath().c_str(), FILE_ATTRIBUTE_READONLY);
-        HANDLE probe = CreateFileA(game.iniPath().c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                   OPEN_EXISTING, 0, nullptr);
-        // Wine run as root writes read-only files all the same, and so does the program then.
-        if (probe == INVALID_HANDLE_VALUE)
-            EXPECT_EQ(SaveAndExpectOneBox(control(cmdSave)).text.rfind("Unable to save the play list to ", 0),
-                      0u);
-        else
-            CloseHandle(probe);
+        EXPECT_EQ(SaveAndExpectOneBox(control(cmdSave)).text,
+                  NotSaved(game.iniPath(), "The file is read-only."));
         EXPECT_EQ(game.ReadIni(), before);
         SetFileAttributesA(game.iniPath().c_str(), FILE_ATTRIBUTE_NORMAL);
+        MessageBoxWatcher watcher;
+        ClickControl(cmdSave);
+        PumpMessages(50);
+        EXPECT_TRUE(watcher.Seen().empty()) << "a writable file is saved";
+        EXPECT_NE(game.ReadIni(), before);
     }
     {
         SCOPED_TRACE("no system folder: no file, so no copy either");
         RemoveTree(game.folder() + "\\system");
-        EXPECT_EQ(SaveAndExpectOneBox(control(cmdSave)).text, "Unable to save the play list to " +
-                                                                  game.iniPath() + ".\n\n" + game.iniPath() +
-                                                                  " was not saved and is unchanged.");
+        const std::string text = SaveAndExpectOneBox(control(cmdSave)).text;
+        EXPECT_EQ(
+            text.rfind("Unable to save the play list to " + game.iniPath() + ".\n\nWindows reports: ", 0), 0u)
+            << text;
+        EXPECT_NE(text.find(game.iniPath() + " was not saved; this editor left it as it was."),
+                  std::string::npos);
         EXPECT_EQ(GetFileAttributesA((game.folder() + "\\system").c_str()), INVALID_FILE_ATTRIBUTES);
         EXPECT_EQ(ListItems(playList()), Names{"CTF-New.unr"});
     }
@@ -243,28 +252,27 @@ TEST_F(SavingTest, AHiddenFileStaysHiddenAndAReadOnlyFileIsLeftAlone) {
     }
 }
 
+// The lock is let go only once the save has met it and waits to try again, whenever that is.
 TEST_F(SavingTest, AFileLockedForAMomentEndsWithTheWholeNewList) {
     const Names list{"CTF-A.unr", "CTF-B.unr", "CTF-C.unr"};
     for (DWORD share : {0ul, static_cast<DWORD>(FILE_SHARE_READ)}) {
-        SCOPED_TRACE(share ? "writes held up" : "the copy held up as well");
+        SCOPED_TRACE(share ? "writes held up" : "the re-read and the copy held up as well");
         game.WriteIni(RealisticIni);
         Open();
         SetPlayList(list);
         auto lock = std::make_unique<LockedFile>(game.iniPath(), share);
-        std::thread release([&] {
-            Sleep(300);
+        int retries = 0;
+        WhileHeldForTests = [&] {
+            ++retries;
             lock->Release();
-        });
+        };
         MessageBoxWatcher watcher;
         ClickControl(cmdSave);
-        release.join();
-        PumpMessages(100);
+        PumpMessages(50);
+        WhileHeldForTests = nullptr;
+        EXPECT_GT(retries, 0) << "the save met the lock";
         EXPECT_TRUE(watcher.Seen().empty());
-        EXPECT_EQ(Saved()["botpack.ctfmaplist"].size(), 33u);
-        for (const auto &pair : PlayListKeys(list)) {
-            const auto section = Saved()["botpack.ctfmaplist"];
-            EXPECT_NE(std::find(section.begin(), section.end(), pair), section.end()) << pair.first;
-        }
+        EXPECT_TRUE(SavedWhole(game.ReadIni(), RealisticIni, "botpack.ctfmaplist", list));
         EXPECT_EQ(ReadFile(BackupOf(game)), RealisticIni);
         DestroyWindow(main());
         PumpMessages();
@@ -277,9 +285,9 @@ TEST_F(SavingTest, AFileThatStaysLockedReportsTheFailureAndKeepsItsCopy) {
     SetPlayList({"CTF-A.unr"});
     {
         LockedFile lock(game.iniPath(), FILE_SHARE_READ);
-        EXPECT_EQ(SaveAndExpectOneBox(control(cmdSave)).text, "Unable to save the play list to " +
-                                                                  game.iniPath() + ".\n\n" + game.iniPath() +
-                                                                  " was not saved and is unchanged.");
+        EXPECT_EQ(SaveAndExpectOneBox(control(cmdSave)).text,
+                  NotSaved(game.iniPath(),
+                           "Another program holds the file and did not let it go. Try again in a moment."));
     }
     EXPECT_EQ(game.ReadIni(), RealisticIni);
     EXPECT_EQ(ReadFile(BackupOf(game)), RealisticIni);
@@ -295,7 +303,9 @@ TEST_F(SavingTest, WhereNoCopyCanBeMadeNothingIsWritten) {
         SCOPED_TRACE("the file is held without sharing for the whole save");
         LockedFile lock(game.iniPath(), 0);
         EXPECT_EQ(SaveAndExpectOneBox(control(cmdSave)).text,
-                  "Unable to copy " + game.iniPath() + " to " + BackupOf(game) + noCopy);
+                  "Unable to read " + game.iniPath() +
+                      ", which another program is using, so the play list was not saved.\n\nTry again in a "
+                      "moment.");
     }
     {
         SCOPED_TRACE("a folder stands where the copy goes");
@@ -315,6 +325,80 @@ TEST_F(SavingTest, SuccessfulSaveShowsNothing) {
     ClickControl(cmdSave);
     PumpMessages(300);
     EXPECT_TRUE(watcher.Seen().empty());
+}
+
+// The game stops at the first empty slot; what stands after it was never shown, so Save asks
+// before a save removes it.
+TEST_F(SavingTest, MapsAfterAnEmptySlotAreRemovedOnlyWhenTheUserSaysYes) {
+    std::string ini = "[Botpack.CTFMapList]\r\n";
+    Names shown;
+    for (int i = 0; i <= 20; ++i) {
+        const std::string name = i == 10 ? "" : "CTF-" + std::to_string(i) + ".unr";
+        ini += "Maps[" + std::to_string(i) + "]=" + name + "\r\n";
+        if (i < 10)
+            shown.push_back(name);
+    }
+    game.WriteIni(ini);
+    Open();
+    EXPECT_EQ(ListItems(playList()), shown);
+    const std::string question = game.iniPath() + " holds 10 maps of the Capture The Flag play list after "
+                                                  "its first empty slot. The game's rotation stops "
+                                                  "at the first empty slot, so it never plays them, and they "
+                                                  "are not shown here.\n\nYes removes them and "
+                                                  "saves the play list, No saves nothing.";
+    for (int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer == IDYES ? "yes" : "no");
+        MessageBoxWatcher watcher(GetCurrentProcessId(), answer);
+        ClickControl(cmdSave);
+        const auto boxes = watcher.WaitFor(1);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, question);
+        EXPECT_EQ(boxes[0].defaultButton, "&No");
+        PumpMessages(50);
+        if (answer == IDNO)
+            EXPECT_EQ(game.ReadIni(), ini);
+        else
+            EXPECT_EQ(Saved()["botpack.ctfmaplist"], PlayListKeys(shown));
+    }
+    MessageBoxWatcher watcher;
+    ClickControl(cmdSave);
+    PumpMessages(50);
+    EXPECT_TRUE(watcher.Seen().empty()) << "no gap, no question";
+}
+
+// The registry may spell the install's folder in any case, and the editor's own path says
+// "system"; a message names the file as the disk spells it.
+TEST_F(SavingTest, MessagesNameTheFileAsTheDiskSpellsIt) {
+    game.WriteIni(RealisticIni);
+    SetFileAttributesA(game.iniPath().c_str(), FILE_ATTRIBUTE_READONLY);
+    std::string shouted = game.folder();
+    std::transform(shouted.begin(), shouted.end(), shouted.begin(),
+                   [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
+    ASSERT_NE(shouted, game.folder());
+    RegisterFolder(shouted);
+    Open();
+    SetPlayList({"CTF-A.unr"});
+    EXPECT_EQ(SaveAndExpectOneBox(control(cmdSave)).text, NotSaved(game.iniPath(), "The file is read-only."));
+    SetFileAttributesA(game.iniPath().c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// A name that starts with a space would be read back without it (a value's spaces are no part
+// of it), so the new version fails its check and nothing is written.
+TEST_F(SavingTest, ANewVersionThatWouldNotReadBackAsTheListIsNotWritten) {
+    game.WriteIni(RealisticIni);
+    Open();
+    SetPlayList({" CTF-Space.unr"});
+    EXPECT_EQ(
+        SaveAndExpectOneBox(control(cmdSave)).text,
+        NotSaved(
+            game.iniPath(),
+            "The new version of the file failed its check: it would have changed more than the play list."));
+    EXPECT_EQ(game.ReadIni(), RealisticIni);
+    SetPlayList({"CTF-Space.unr"});
+    MessageBoxWatcher watcher;
+    ClickControl(cmdSave);
+    PumpMessages(50);
+    EXPECT_TRUE(watcher.Seen().empty()) << "the same name without the space is saved";
 }
 
 } // namespace

@@ -102,7 +102,6 @@ TEST_F(SelectionTest, EnterInsertAndDoubleClickAddTheSelection) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        optMapType_Click(0);
         FocusForKeys(installed());
         // End selects the last map, Shift+Up takes the one before it too.
         TypeKeys({VK_END});
@@ -112,11 +111,13 @@ TEST_F(SelectionTest, EnterInsertAndDoubleClickAddTheSelection) {
         EXPECT_EQ(ListItems(playList()), (Names{"CTF-Old.unr", "CTF-D.unr", "CTF-E.unr"}));
         EXPECT_EQ(Selected(), 2);
         EXPECT_TRUE(IsWindow(main())) << "Enter is no click on a default button";
+        PlayListUndo();
+        EXPECT_EQ(ListItems(playList()), (Names{"CTF-Old.unr"})) << "one step for undo";
     }
     // The first click of a double-click selects the one map it is on, as a list box does.
     DoubleClickItem(installed(), 1);
-    EXPECT_EQ(ListItems(playList()), (Names{"CTF-Old.unr", "CTF-D.unr", "CTF-E.unr", "CTF-B.unr"}));
-    EXPECT_EQ(Selected(), 3);
+    EXPECT_EQ(ListItems(playList()), (Names{"CTF-Old.unr", "CTF-B.unr"}));
+    EXPECT_EQ(Selected(), 1);
 }
 
 TEST_F(SelectionTest, CtrlAAddsEveryShownMapAndNothingElseDoes) {

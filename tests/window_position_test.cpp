@@ -54,31 +54,76 @@ TEST_F(WindowPositionTest, StoredPositionsPlaceTheWindow) {
     }
 }
 
-TEST_F(WindowPositionTest, EveryCloseWritesBothValues) {
-    Open();
-    EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, PositionKey)) << "loading writes nothing";
-    Close();
-    EXPECT_EQ(Stored(), std::make_pair(std::string("0"), std::string("0")));
-    Store("1200", "900");
-    Open();
-    Close();
-    EXPECT_EQ(Stored(), std::make_pair(std::string("1200"), std::string("900")));
-    Open();
-    SetWindowPos(main(), nullptr, 150, 75, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    Close();
-    EXPECT_EQ(Stored(), std::make_pair(std::string("2250"), std::string("1125")));
-}
-
-TEST_F(WindowPositionTest, MinimizedOrMaximizedWindowStoresItsRestoredPosition) {
-    for (int state : {SW_MINIMIZE, SW_MAXIMIZE}) {
-        SCOPED_TRACE(state);
+// What every close stores, in twips: the position and size the window has, or would have
+// restored from minimized or maximized.
+TEST_F(WindowPositionTest, EveryCloseStoresThePositionAndSize) {
+    const struct {
+        const char *name;
+        const char *left, *top; // stored before the run
+        POINT moveTo;           // {-1, -1}: not moved
+        SIZE size;              // {0, 0}: the default size
+        int show;
+        const char *storedLeft, *storedTop;
+    } cases[] = {
+        {"first run, not moved", nullptr, nullptr, {-1, -1}, {0, 0}, SW_SHOWNORMAL, "0", "0"},
+        {"stored, not moved", "1200", "900", {-1, -1}, {0, 0}, SW_SHOWNORMAL, "1200", "900"},
+        {"moved", nullptr, nullptr, {150, 75}, {0, 0}, SW_SHOWNORMAL, "2250", "1125"},
+        {"moved and enlarged", nullptr, nullptr, {150, 75}, {800, 500}, SW_SHOWNORMAL, "2250", "1125"},
+        {"minimized", nullptr, nullptr, {200, 100}, {0, 0}, SW_MINIMIZE, "3000", "1500"},
+        {"maximized", nullptr, nullptr, {200, 100}, {800, 500}, SW_MAXIMIZE, "3000", "1500"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
         DeleteRegKey(HKEY_CURRENT_USER, "Software\\Varnock");
+        Store(c.left, c.top);
         Open();
-        SetWindowPos(main(), nullptr, 200, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-        ShowWindow(main(), state);
+        EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, PositionKey) && !c.left) << "loading writes nothing";
+        RECT rect;
+        GetWindowRect(main(), &rect);
+        const SIZE size = c.size.cx ? c.size : SIZE{rect.right - rect.left, rect.bottom - rect.top};
+        if (c.moveTo.x >= 0)
+            SetWindowPos(main(), nullptr, c.moveTo.x, c.moveTo.y, size.cx, size.cy, SWP_NOZORDER);
+        ShowWindow(main(), c.show);
         PumpMessages(100);
         Close();
-        EXPECT_EQ(Stored(), std::make_pair(std::string("3000"), std::string("1500")));
+        EXPECT_EQ(Stored(), std::make_pair(std::string(c.storedLeft), std::string(c.storedTop)));
+        std::string width, height;
+        GetRegString(HKEY_CURRENT_USER, PositionKey, "Width", width);
+        GetRegString(HKEY_CURRENT_USER, PositionKey, "Height", height);
+        EXPECT_EQ(width, std::to_string(size.cx * 15));
+        EXPECT_EQ(height, std::to_string(size.cy * 15));
+    }
+}
+
+// The size stored beside the position comes back at the next start, never below the default.
+TEST_F(WindowPositionTest, TheStoredSizeComesBackNoSmallerThanTheDefault) {
+    Open();
+    RECT rect;
+    GetWindowRect(main(), &rect);
+    const SIZE standard{rect.right - rect.left, rect.bottom - rect.top};
+    DestroyWindow(main());
+    const struct {
+        const char *name;
+        const char *width, *height;
+        SIZE expected;
+    } cases[] = {
+        {"none stored", nullptr, nullptr, standard},
+        {"800 by 500 pixels", "12000", "7500", {800, 500}},
+        {"smaller than the default", "1500", "1500", standard},
+        {"not a number", "wide", "7500", standard},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteRegKey(HKEY_CURRENT_USER, "Software\\Varnock");
+        if (c.width) {
+            SetRegString(HKEY_CURRENT_USER, PositionKey, "Width", c.width);
+            SetRegString(HKEY_CURRENT_USER, PositionKey, "Height", c.height);
+        }
+        Open();
+        GetWindowRect(main(), &rect);
+        EXPECT_EQ(rect.right - rect.left, c.expected.cx);
+        EXPECT_EQ(rect.bottom - rect.top, c.expected.cy);
+        DestroyWindow(main());
     }
 }
 
