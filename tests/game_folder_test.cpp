@@ -21,7 +21,7 @@ std::string ChosenInRegistry() {
 
 class StartupTest : public MainWindowTest {
   protected:
-    void Unregister() const { DeleteRegKey(HKEY_LOCAL_MACHINE, "Software\\Unreal Technology"); }
+    void Unregister() const { DeleteRegKey(HKEY_LOCAL_MACHINE, "Software\\Unreal Technology", GameView); }
 };
 
 // Where the editor's own file stands decides, when nothing else does.

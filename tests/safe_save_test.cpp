@@ -455,12 +455,16 @@ TEST_F(SafeSaveTest, TwoEditorsSavingAtOnceLeaveOneWholeListAndReportTruly) {
     std::size_t failures[] = {0, 0};
     for (int round = 0; round < 5; ++round) {
         SCOPED_TRACE(round);
-        for (HWND window : windows)
-            PostMessageA(GetDlgItem(window, cmdSave), BM_CLICK, 0, 0);
-        // Each answers once its save has ended, or once its message box is up.
-        for (HWND window : windows)
-            SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 20000, nullptr);
-        PumpMessages(50);
+        // Both clicks at once, each returning only when its save and any box it showed have ended:
+        // a message sent to a window is handled before one posted to it, so a later message cannot
+        // tell that a posted click is over.
+        std::thread clicks[2];
+        for (int i = 0; i < 2; ++i)
+            clicks[i] = std::thread([&windows, i] {
+                SendMessageTimeoutA(GetDlgItem(windows[i], cmdSave), BM_CLICK, 0, 0, SMTO_NORMAL, 30000, nullptr);
+            });
+        for (std::thread &click : clicks)
+            click.join();
         const std::string after = ReadFile(ini);
         const bool holds[] = {SavedWhole(after, before, Section, lists[0]),
                               SavedWhole(after, before, Section, lists[1])};
