@@ -200,21 +200,22 @@ void BenchFilterAndCache() {
     HWND baselineList = BaselineList(parent, 9);
     const char *texts[] = {"bench12", "bench123"};
     std::vector<double> ours, baseline;
-    std::size_t shown = 0, expected = 0;
     for (int run = 0; run < 20; ++run) {
+        std::size_t expected = 0;
         const char *text = texts[run % 2];
         ours.push_back(MedianMs(1, [&] {
             SetWindowTextA(box, text);
             UpdateWindow(list);
         }));
-        shown = static_cast<std::size_t>(ListBox_GetCount(list));
+        const auto shown = static_cast<std::size_t>(ListBox_GetCount(list));
         baseline.push_back(MedianMs(1, [&] {
             SendMessageA(baselineList, WM_SETREDRAW, FALSE, 0);
             ListBox_ResetContent(baselineList);
             expected = 0;
             for (const std::string &name : names) {
                 std::string lower = name;
-                std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return static_cast<char>(tolower(c)); });
+                std::transform(lower.begin(), lower.end(), lower.begin(),
+                               [](char c) { return static_cast<char>(tolower(c)); });
                 if (lower.find(text) != std::string::npos) {
                     ListBox_AddString(baselineList, name.c_str());
                     ++expected;

@@ -185,9 +185,10 @@ MapDetails DetailsOfMap(const std::string &entry) {
     entryKept.lastShown = ++shown;
     const MapDetails details = entryKept.details;
     if (KeptDetails.size() > KeptMaps)
-        KeptDetails.erase(std::min_element(KeptDetails.begin(), KeptDetails.end(), [](const auto &a, const auto &b) {
-            return a.second.lastShown < b.second.lastShown;
-        }));
+        KeptDetails.erase(
+            std::min_element(KeptDetails.begin(), KeptDetails.end(), [](const auto &a, const auto &b) {
+                return a.second.lastShown < b.second.lastShown;
+            }));
     return details;
 }
 

@@ -114,7 +114,8 @@ std::string MapDetailsCache::Serialized() const {
     std::vector<std::pair<const std::string *, const CachedMap *>> ordered;
     for (const auto &[key, map] : entries_)
         ordered.emplace_back(&key, &map);
-    std::sort(ordered.begin(), ordered.end(), [](const auto &a, const auto &b) { return *a.first < *b.first; });
+    std::sort(ordered.begin(), ordered.end(),
+              [](const auto &a, const auto &b) { return *a.first < *b.first; });
     std::string out(Magic);
     PutU32(out, Version);
     PutU32(out, static_cast<std::uint32_t>(ordered.size()));
@@ -131,7 +132,8 @@ std::string MapDetailsCache::Serialized() const {
     return out;
 }
 
-const CachedMap *MapDetailsCache::Find(const std::string &path, std::uint64_t size, std::uint64_t writeTime) const {
+const CachedMap *MapDetailsCache::Find(const std::string &path, std::uint64_t size,
+                                       std::uint64_t writeTime) const {
     const auto found = entries_.find(AsciiLowerCase(path));
     if (found == entries_.end() || found->second.size != size || found->second.writeTime != writeTime)
         return nullptr;
@@ -142,7 +144,8 @@ void MapDetailsCache::Put(CachedMap map) {
     // Texts the cache could not read back are not kept.
     if (map.path.empty() || map.path.size() > MapDetailsCacheLongestText ||
         map.title.value_or(std::string()).size() > MapDetailsCacheLongestText ||
-        map.author.size() > MapDetailsCacheLongestText || map.idealPlayerCount.size() > MapDetailsCacheLongestText)
+        map.author.size() > MapDetailsCacheLongestText ||
+        map.idealPlayerCount.size() > MapDetailsCacheLongestText)
         return;
     std::string key = AsciiLowerCase(map.path);
     entries_[std::move(key)] = std::move(map);

@@ -59,7 +59,7 @@ class NearestFirst {
             ++up_;
         while (down_ > 0 && done_[down_ - 1])
             --down_;
-        const bool upLeft = up_ < count, downLeft = down_ > 0;
+        const bool upLeft = up_<count, downLeft = down_> 0;
         if (!upLeft && !downLeft)
             return false;
         // Below the centre first at equal distance: a list shows what follows its top.
@@ -76,7 +76,8 @@ class NearestFirst {
 
 } // namespace
 
-WPARAM MapDetailsReading::Start(const std::string &mapsFolder, std::vector<std::string> names, std::size_t nearest) {
+WPARAM MapDetailsReading::Start(const std::string &mapsFolder, std::vector<std::string> names,
+                                std::size_t nearest) {
     Stop();
     stop_ = false;
     finished_ = false;
@@ -115,10 +116,10 @@ void MapDetailsReading::Hand(MapTextsFound found, WPARAM generation) {
         PostMessageA(window_, message_, generation, 0);
 }
 
-void MapDetailsReading::Read(std::string mapsFolder, std::vector<std::string> names, WPARAM generation,
-                             std::optional<MapDetailsCache> kept, bool unsaved) {
+void MapDetailsReading::Read(const std::string &mapsFolder, std::vector<std::string> names, WPARAM generation,
+                             std::optional<MapDetailsCache> carried, bool unsaved) {
     const std::string cachePath = MapDetailsCachePath();
-    MapDetailsCache cache = kept ? std::move(*kept) : ReadMapDetailsCache(cachePath);
+    MapDetailsCache cache = carried ? std::move(*carried) : ReadMapDetailsCache(cachePath);
     bool changed = unsaved;
     NearestFirst order(names.size());
     std::size_t index = 0;
@@ -159,8 +160,8 @@ std::string LocalAppDataFromShell() {
     if (!shell)
         return {};
     using GetFolder = HRESULT(WINAPI *)(HWND, int, HANDLE, DWORD, LPSTR);
-    const auto getFolder = reinterpret_cast<GetFolder>(
-        reinterpret_cast<void (*)()>(GetProcAddress(shell, "SHGetFolderPathA")));
+    const auto getFolder =
+        reinterpret_cast<GetFolder>(reinterpret_cast<void (*)()>(GetProcAddress(shell, "SHGetFolderPathA")));
     char folder[MAX_PATH] = "";
     const bool found = getFolder && getFolder(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr,
                                               SHGFP_TYPE_CURRENT, folder) == S_OK;
@@ -183,14 +184,15 @@ std::string MapDetailsCachePath() {
 }
 
 MapDetailsCache ReadMapDetailsCache(const std::string &path) {
-    const FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     LARGE_INTEGER size{};
     if (!file || !GetFileSizeEx(file.get(), &size) || size.QuadPart <= 0 || size.QuadPart > LargestCacheFile)
         return {};
     std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
     DWORD got = 0;
-    if (!ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) || got != bytes.size())
+    if (!ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) ||
+        got != bytes.size())
         return {};
     return MapDetailsCache::Parse(bytes).value_or(MapDetailsCache{});
 }

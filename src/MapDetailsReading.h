@@ -44,7 +44,7 @@ class MapDetailsReading {
     bool Running() const { return worker_.joinable() && !finished_; }
 
   private:
-    void Read(std::string mapsFolder, std::vector<std::string> names, WPARAM generation,
+    void Read(const std::string &mapsFolder, std::vector<std::string> names, WPARAM generation,
               std::optional<MapDetailsCache> cache, bool unsaved);
     void Hand(MapTextsFound found, WPARAM generation);
 

@@ -47,6 +47,7 @@ bool MapFilter::Matches(const MapSearchTexts &map) const {
 }
 
 bool MapFilter::Matches(std::string_view searchKey) const {
-    return std::all_of(words_.begin(), words_.end(),
-                       [&](const std::string &word) { return searchKey.find(word) != std::string_view::npos; });
+    return std::all_of(words_.begin(), words_.end(), [&](const std::string &word) {
+        return searchKey.find(word) != std::string_view::npos;
+    });
 }

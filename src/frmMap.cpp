@@ -162,6 +162,7 @@ void OnActivate(HWND hwnd, UINT state, HWND, BOOL minimized) {
     }
 }
 
+// cppcheck-suppress constParameter ; the message cracker's signature
 void OnContextMenu(HWND, HWND target, UINT x, UINT y) {
     for (int16_t Index = 0; Index < 2; ++Index)
         if (target == lstMaps(Index))

@@ -51,7 +51,6 @@ void ShowInstalledCount() {
                                        : (std::to_string(Shown.size()) + " of " + total).c_str());
 }
 
-
 // The installed map shown in the middle of the list, where the reading goes on from.
 std::size_t MiddleOfView() {
     HWND list = lstMaps(0);
@@ -107,7 +106,8 @@ void ApplyFilter() {
 // A map whose details have come may now match the filter: it is shown in its place.
 void ShowIfNowMatching(std::size_t index, const MapFilter &filter) {
     const auto place = std::lower_bound(Shown.begin(), Shown.end(), index);
-    if ((place != Shown.end() && *place == index) || !filter.Matches(std::string_view(Installed[index].searchKey)))
+    if ((place != Shown.end() && *place == index) ||
+        !filter.Matches(std::string_view(Installed[index].searchKey)))
         return;
     const auto at = static_cast<int>(place - Shown.begin());
     Shown.insert(place, index);
@@ -142,11 +142,10 @@ void InstalledMapsLoaded(std::vector<std::string> names) {
     if (Installed.empty()) {
         Reading->Stop();
     } else {
-        std::vector<std::string> paths;
-        paths.reserve(Installed.size());
-        for (const InstalledMap &map : Installed)
-            paths.push_back(map.name);
-        Reading->Start(GameFolder + "\\maps", std::move(paths), MiddleOfView());
+        std::vector<std::string> toRead(Installed.size());
+        std::transform(Installed.begin(), Installed.end(), toRead.begin(),
+                       [](const InstalledMap &map) { return map.name; });
+        Reading->Start(GameFolder + "\\maps", std::move(toRead), MiddleOfView());
     }
     ShowGuidance();
 }
@@ -162,8 +161,8 @@ void MapDetails_Arrived(WPARAM generation) {
         if (map.index >= Installed.size())
             continue;
         InstalledMap &installed = Installed[map.index];
-        installed.searchKey = SearchKey(
-            {installed.name, map.texts.title.value_or(std::string()), map.texts.author, map.texts.idealPlayerCount});
+        installed.searchKey = SearchKey({installed.name, map.texts.title.value_or(std::string()),
+                                         map.texts.author, map.texts.idealPlayerCount});
         ++DetailsKnown;
         if (!filter.Empty())
             ShowIfNowMatching(map.index, filter);

@@ -56,16 +56,26 @@ inline constexpr std::array<ControlSpec, 22> Controls{{
 // Controls not listed stay where they are.
 inline constexpr std::array<Anchor, 21> Anchors{{
     {txtFilter, 0, 1, 0, 0},
-    {lstMaps0 + 0, 0, 1, 0, 2},     {lstMaps0 + 1, 1, 1, 0, 2},
-    {cmdAddOne, 1, 0, 0, 0},        {cmdRemoveOne, 1, 0, 0, 0},
-    {Label4, 1, 0, 0, 0},           {optMapType0 + 0, 2, 0, 0, 0},
-    {optMapType0 + 1, 2, 0, 0, 0},  {optMapType0 + 2, 2, 0, 0, 0},
-    {optMapType0 + 3, 2, 0, 0, 0},  {cmdUp, 2, 0, 0, 0},
-    {cmdDown, 2, 0, 0, 0},          {cmdAbout, 2, 0, 0, 0},
-    {cmdExit, 2, 0, 2, 0},          {cmdSave, 1, 0, 2, 0},
-    {cmdClear, 1, 0, 2, 0},         {Label2, 1, 0, 2, 0},
-    {Label1, 0, 0, 2, 0},           {lblMapCount0 + 0, 0, 0, 2, 0},
-    {lblMapCount0 + 1, 1, 0, 2, 0}, {lblInfo, 0, 0, 2, 0},
+    {lstMaps0 + 0, 0, 1, 0, 2},
+    {lstMaps0 + 1, 1, 1, 0, 2},
+    {cmdAddOne, 1, 0, 0, 0},
+    {cmdRemoveOne, 1, 0, 0, 0},
+    {Label4, 1, 0, 0, 0},
+    {optMapType0 + 0, 2, 0, 0, 0},
+    {optMapType0 + 1, 2, 0, 0, 0},
+    {optMapType0 + 2, 2, 0, 0, 0},
+    {optMapType0 + 3, 2, 0, 0, 0},
+    {cmdUp, 2, 0, 0, 0},
+    {cmdDown, 2, 0, 0, 0},
+    {cmdAbout, 2, 0, 0, 0},
+    {cmdExit, 2, 0, 2, 0},
+    {cmdSave, 1, 0, 2, 0},
+    {cmdClear, 1, 0, 2, 0},
+    {Label2, 1, 0, 2, 0},
+    {Label1, 0, 0, 2, 0},
+    {lblMapCount0 + 0, 0, 0, 2, 0},
+    {lblMapCount0 + 1, 1, 0, 2, 0},
+    {lblInfo, 0, 0, 2, 0},
 }};
 
 // The tool tip of a control in the table; the description a screen reader gives it.
@@ -81,7 +91,8 @@ constexpr const char *ToolTipOf(int id) {
 // What a screen reader says for the controls whose captions it cannot use.
 inline constexpr std::array<AccessibleText, 10> AccessibleTexts{{
     {txtFilter, "Filter installed maps",
-     "Shows only the installed maps whose file name, title, author or ideal player count holds every word typed."},
+     "Shows only the installed maps whose file name, title, author or ideal player count holds every word "
+     "typed."},
     {lstMaps0 + 0, "Installed maps", "Maps available in your MAPS folder.", 0, MarkedEntryDescription},
     {lstMaps0 + 1, "Play list", "Maps configured to run, please remember to save after making changes.", 0,
      MarkedEntryDescription},

@@ -76,7 +76,9 @@ void lstMaps_DrawItem(const DRAWITEMSTRUCT &item) {
         const bool grey = Index == 1 && !IsInstalledMap(name);
         FillRect(item.hDC, &area, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
         SetBkMode(item.hDC, TRANSPARENT);
-        SetTextColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : grey ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT));
+        SetTextColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT
+                                           : grey   ? COLOR_GRAYTEXT
+                                                    : COLOR_WINDOWTEXT));
         const HGDIOBJ oldFont = SelectObject(item.hDC, GetWindowFont(item.hwndItem));
         const std::string text = marks.empty() ? name : name + "  " + marks;
         RECT textArea = area;

@@ -81,9 +81,10 @@ void RemoveNotInstalled() {
 void RemoveRepeated() {
     std::vector<Entry> entries = PlayListEntries();
     std::set<std::string> seen;
-    entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                 [&](const Entry &entry) { return !seen.insert(AsciiLowerCase(entry.name)).second; }),
-                  entries.end());
+    entries.erase(
+        std::remove_if(entries.begin(), entries.end(),
+                       [&](const Entry &entry) { return !seen.insert(AsciiLowerCase(entry.name)).second; }),
+        entries.end());
     ReplacePlayList(entries);
 }
 
@@ -142,8 +143,8 @@ template <std::size_t N> UINT ShowMenu(const std::array<MenuItem, N> &items, POI
         return 0;
     for (const MenuItem &item : items)
         AppendMenuA(menu, MF_STRING, item.command, item.text);
-    const UINT chosen = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
-                                                         at.x, at.y, 0, hWnd(), nullptr));
+    const UINT chosen = static_cast<UINT>(
+        TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, hWnd(), nullptr));
     DestroyMenu(menu);
     return chosen;
 }
@@ -155,8 +156,8 @@ POINT MenuPlace(HWND list, int x, int y) {
     RECT item{};
     const int caret = static_cast<int>(EntryMessage(list, LB_GETCARETINDEX));
     POINT at{4, 4};
-    if (caret >= 0 && EntryMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(caret), reinterpret_cast<LPARAM>(&item)) !=
-                          LB_ERR) {
+    if (caret >= 0 && EntryMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(caret),
+                                   reinterpret_cast<LPARAM>(&item)) != LB_ERR) {
         RECT client;
         GetClientRect(list, &client);
         if (item.bottom > 0 && item.top < client.bottom)

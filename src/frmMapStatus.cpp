@@ -63,7 +63,8 @@ void ShowUnsavedMark() {
     const std::string title = (PlayListChanged() ? "*" : "") + std::string(Caption) +
                               (GameFolder.empty() ? "" : " - " + GameFolder);
     std::string shown(static_cast<std::size_t>(GetWindowTextLengthA(hWnd())) + 1, '\0');
-    shown.resize(static_cast<std::size_t>(GetWindowTextA(hWnd(), shown.data(), static_cast<int>(shown.size()))));
+    shown.resize(
+        static_cast<std::size_t>(GetWindowTextA(hWnd(), shown.data(), static_cast<int>(shown.size()))));
     if (title != shown)
         SetWindowTextA(hWnd(), title.c_str());
 }

@@ -107,7 +107,8 @@ TEST_F(AccessibilityTest, EveryControlHasANameARoleAndWhereNeededADescription) {
         {optMapType0 + 0, "Capture The Flag", radio, nullptr},
         {optMapType0 + 3, "Assault", radio, nullptr},
         {txtFilter, "Filter installed maps", edit,
-         "Shows only the installed maps whose file name, title, author or ideal player count holds every word typed."},
+         "Shows only the installed maps whose file name, title, author or ideal player count holds every "
+         "word typed."},
         {lstMaps0 + 0, "Installed maps", list, "Maps available in your MAPS folder."},
         {lstMaps0 + 1, "Play list", list,
          "Maps configured to run, please remember to save after making changes."},
@@ -203,7 +204,8 @@ TEST_F(AccessibleObjectTest, EachEntrySaysWhatItsTipShows) {
     EXPECT_EQ(Description(installedObject, CHILDID_SELF), "Maps available in your MAPS folder.");
     EXPECT_EQ(Description(installedObject, 1), "CTF-Broken.unr, This file gives no map information.");
     // Marked as in the play list, as the list shows it.
-    EXPECT_EQ(Description(installedObject, 2), "Facing Worlds by Cliffy, Ideal player count: 4-8, in play list");
+    EXPECT_EQ(Description(installedObject, 2),
+              "Facing Worlds by Cliffy, Ideal player count: 4-8, in play list");
     IAccessible *playListObject = Object(playList());
     ASSERT_TRUE(playListObject);
     EXPECT_EQ(Description(playListObject, 1), "CTF-Gone.unr, Not installed");
@@ -267,7 +269,8 @@ TEST_F(AccessibleObjectTest, DispatchCallsReachTheObjectsOwnAnswers) {
         return result.vt == VT_BSTR ? Narrow(result.bstrVal) : std::string("(not text)");
     };
     EXPECT_EQ(invoke(DISPID_ACC_NAME, CHILDID_SELF), "Installed maps");
-    EXPECT_EQ(invoke(DISPID_ACC_DESCRIPTION, 2), "Facing Worlds by Cliffy, Ideal player count: 4-8, in play list");
+    EXPECT_EQ(invoke(DISPID_ACC_DESCRIPTION, 2),
+              "Facing Worlds by Cliffy, Ideal player count: 4-8, in play list");
 }
 
 TEST_F(AccessibleObjectTest, AnObjectOfADestroyedControlIsDisconnected) {

@@ -69,8 +69,11 @@ TEST_F(ContextMenuTest, EachPlayListActionIsOneStepForUndo) {
         Names after;
     } cases[] = {
         {"remove maps not installed", 'N', {"CTF-B.unr", "ctf-a.unr", "CTF-B.unr", "CTF-A.unr"}},
-        {"remove repeated entries, the first of each staying", 'R', {"CTF-B.unr", "CTF-Gone.unr", "ctf-a.unr"}},
-        {"sort by name, without regard to case", 'S',
+        {"remove repeated entries, the first of each staying",
+         'R',
+         {"CTF-B.unr", "CTF-Gone.unr", "ctf-a.unr"}},
+        {"sort by name, without regard to case",
+         'S',
          {"ctf-a.unr", "CTF-A.unr", "CTF-B.unr", "CTF-B.unr", "CTF-Gone.unr"}},
     };
     for (const auto &c : cases) {

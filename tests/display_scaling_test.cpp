@@ -47,7 +47,6 @@ const struct {
     int left, top, width, height;
 } Places[] = {
     {96, 0, ClientArea, 0, 0, 530, 325},
-    {96, 0, txtFilter, 9, 24, 161, 21},
     {96, 0, lstMaps0 + 0, 9, 45, 161, 204},
     {96, 0, lstMaps0 + 1, 225, 24, 161, 225},
     {96, 0, cmdExit, 423, 261, 73, 43},
@@ -58,7 +57,6 @@ const struct {
     {96, 1, frmAbout::cmdOK, 99, 87, 64, 31},
     {96, 1, frmAbout::Label2, 8, 46, 251, 22},
     {120, 0, ClientArea, 0, 0, 662, 406},
-    {120, 0, txtFilter, 11, 30, 201, 26},
     {120, 0, lstMaps0 + 0, 11, 56, 201, 255},
     {120, 0, lstMaps0 + 1, 281, 30, 201, 281},
     {120, 0, cmdExit, 529, 326, 91, 54},
@@ -69,7 +67,6 @@ const struct {
     {120, 1, frmAbout::cmdOK, 124, 109, 80, 39},
     {120, 1, frmAbout::Label2, 10, 58, 314, 28},
     {144, 0, ClientArea, 0, 0, 795, 488},
-    {144, 0, txtFilter, 14, 36, 242, 32},
     {144, 0, lstMaps0 + 0, 14, 68, 242, 306},
     {144, 0, lstMaps0 + 1, 338, 36, 242, 338},
     {144, 0, cmdExit, 634, 392, 110, 64},
@@ -80,7 +77,6 @@ const struct {
     {144, 1, frmAbout::cmdOK, 148, 130, 96, 46},
     {144, 1, frmAbout::Label2, 12, 69, 377, 33},
     {192, 0, ClientArea, 0, 0, 1060, 650},
-    {192, 0, txtFilter, 18, 48, 322, 42},
     {192, 0, lstMaps0 + 0, 18, 90, 322, 408},
     {192, 0, lstMaps0 + 1, 450, 48, 322, 450},
     {192, 0, cmdExit, 846, 522, 146, 86},

@@ -95,12 +95,12 @@ TEST_F(FilterTest, TypingFindsMapsByNameTitleAuthorAndPlayerCount) {
         const char *count;
     };
     const Case cases[] = {
-        {"beta", {"CTF-Beta.unr"}, "1 of 4"},                    // file name
+        {"beta", {"CTF-Beta.unr"}, "1 of 4"},                   // file name
         {"SNOW", {"CTF-Alpha.unr", "CTF-Gamma.unr"}, "2 of 4"}, // title, any case
-        {"carl", {"CTF-Gamma.unr"}, "1 of 4"},                   // author
-        {"8-12", {"CTF-Beta.unr"}, "1 of 4"},                    // ideal player count
-        {"snow ann", {"CTF-Alpha.unr"}, "1 of 4"},               // every word
-        {"delta", {"CTF-Delta.unr"}, "1 of 4"},                  // no map: its name only
+        {"carl", {"CTF-Gamma.unr"}, "1 of 4"},                  // author
+        {"8-12", {"CTF-Beta.unr"}, "1 of 4"},                   // ideal player count
+        {"snow ann", {"CTF-Alpha.unr"}, "1 of 4"},              // every word
+        {"delta", {"CTF-Delta.unr"}, "1 of 4"},                 // no map: its name only
         {"zzz", {}, "0 of 4"},
     };
     for (const Case &c : cases) {
@@ -112,7 +112,8 @@ TEST_F(FilterTest, TypingFindsMapsByNameTitleAuthorAndPlayerCount) {
         EXPECT_EQ(Count(0), "4");
         ASSERT_TRUE(IsWindow(main())) << "Escape in the box does not close the window";
     }
-    EXPECT_EQ(ListItems(installed()), (Names{"CTF-Alpha.unr", "CTF-Beta.unr", "CTF-Delta.unr", "CTF-Gamma.unr"}));
+    EXPECT_EQ(ListItems(installed()),
+              (Names{"CTF-Alpha.unr", "CTF-Beta.unr", "CTF-Delta.unr", "CTF-Gamma.unr"}));
     // Positive control: elsewhere Escape closes the window.
     FocusForKeys(installed());
     TypeKeys({VK_ESCAPE});
@@ -131,7 +132,8 @@ TEST_F(FilterTest, TheFilterChangesNeitherThePlayListNorWhatSaveWrites) {
     ClickControl(cmdAddOne);
     ClickControl(cmdSave);
     EXPECT_EQ(ListItems(playList()), (Names{"CTF-Beta.unr", "CTF-Alpha.unr"}));
-    EXPECT_EQ(ParseIni(game.ReadIni())["botpack.ctfmaplist"], PlayListKeys({"CTF-Beta.unr", "CTF-Alpha.unr"}));
+    EXPECT_EQ(ParseIni(game.ReadIni())["botpack.ctfmaplist"],
+              PlayListKeys({"CTF-Beta.unr", "CTF-Alpha.unr"}));
 }
 
 TEST_F(FilterTest, TheTextStaysForTheNextMapType) {

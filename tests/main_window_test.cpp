@@ -160,8 +160,8 @@ TEST_F(MainWindowTest, TabVisitsTheControlsInOrderWithTheRadioGroupAsOneStop) {
     Open();
     Click(optMapType(2));
     SetFocus(optMapType(2));
-    const int expected[] = {cmdSave, lstMaps0 + 1, cmdAddOne, cmdRemoveOne, cmdClear,       cmdExit,
-                            cmdUp,   cmdDown,      cmdAbout,  txtFilter,    lstMaps0,       optMapType0 + 2};
+    const int expected[] = {cmdSave, lstMaps0 + 1, cmdAddOne, cmdRemoveOne, cmdClear, cmdExit,
+                            cmdUp,   cmdDown,      cmdAbout,  txtFilter,    lstMaps0, optMapType0 + 2};
     for (int id : expected) {
         PressKey(VK_TAB);
         EXPECT_EQ(GetDlgCtrlID(GetFocus()), id);

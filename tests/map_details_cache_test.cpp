@@ -58,18 +58,32 @@ TEST(MapDetailsCacheTest, WritesTheLayoutItReads) {
     cache.Put(map);
     // Written out by hand: magic, version 1, one entry, then the FNV-1a sum of all before it.
     const std::string body = std::string("Varnock map details\r\n\x1A\0", 23) +
-                             std::string("\1\0\0\0" "\1\0\0\0", 8) +
-                             std::string("\1\0\0\0" "a", 5) +
-                             std::string("\2\0\0\0\0\0\0\0" "\4\0\0\0\3\0\0\0", 16) + "\x03" +
-                             std::string("\1\0\0\0" "T" "\0\0\0\0" "\1\0\0\0" "8", 14);
+                             std::string("\1\0\0\0"
+                                         "\1\0\0\0",
+                                         8) +
+                             std::string("\1\0\0\0"
+                                         "a",
+                                         5) +
+                             std::string("\2\0\0\0\0\0\0\0"
+                                         "\4\0\0\0\3\0\0\0",
+                                         16) +
+                             "\x03" +
+                             std::string("\1\0\0\0"
+                                         "T"
+                                         "\0\0\0\0"
+                                         "\1\0\0\0"
+                                         "8",
+                                         14);
     // The sum worked out apart, in Python.
     EXPECT_EQ(cache.Serialized(), body + "\xA6\x28\x1B\xC0");
 }
 
 TEST(MapDetailsCacheTest, AnEmptyCacheIsItsHeadAndSum) {
-    EXPECT_EQ(MapDetailsCache().Serialized(),
-              std::string("Varnock map details\r\n\x1A\0", 23) + std::string("\1\0\0\0" "\0\0\0\0", 8) +
-                  "\xE7\x2D\x42\xCF");
+    EXPECT_EQ(MapDetailsCache().Serialized(), std::string("Varnock map details\r\n\x1A\0", 23) +
+                                                  std::string("\1\0\0\0"
+                                                              "\0\0\0\0",
+                                                              8) +
+                                                  "\xE7\x2D\x42\xCF");
 }
 
 TEST(MapDetailsCacheTest, EntriesHoldOnlyWhileSizeAndTimeAreTheSame) {

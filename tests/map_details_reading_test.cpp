@@ -62,14 +62,17 @@ class MapDetailsReadingTest : public ::testing::Test {
             MSG message;
             while (PeekMessageA(&message, window, Found, Found, PM_REMOVE)) {
                 lastGeneration = message.wParam;
-                for (MapTextsFound &found : reading->Take(message.wParam))
-                    got.push_back(std::move(found));
+                std::vector<MapTextsFound> taken = reading->Take(message.wParam);
+                got.insert(got.end(), std::make_move_iterator(taken.begin()),
+                           std::make_move_iterator(taken.end()));
             }
             return got.size() >= count;
-        })) << got.size() << " of " << count;
+        })) << got.size()
+            << " of " << count;
     }
     const CachedMap &TextsOf(std::size_t index) const {
-        const auto found = std::find_if(got.begin(), got.end(), [&](const auto &f) { return f.index == index; });
+        const auto found =
+            std::find_if(got.begin(), got.end(), [&](const auto &f) { return f.index == index; });
         EXPECT_NE(found, got.end()) << index;
         return found->texts;
     }
@@ -158,13 +161,15 @@ TEST_F(MapDetailsReadingTest, TheCacheAnswersForUnchangedFiles) {
     // Other texts of the same length, with the size and time the cache holds: it answers.
     FILETIME written;
     {
-        const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        const HANDLE file =
+            CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
         GetFileTime(file, nullptr, nullptr, &written);
         CloseHandle(file);
     }
     WriteMap("CTF-Kept.unr", Titled("Else Title"));
     const auto setTime = [&](FILETIME time) {
-        const HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        const HANDLE file =
+            CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
         ASSERT_TRUE(SetFileTime(file, nullptr, nullptr, &time));
         CloseHandle(file);
     };

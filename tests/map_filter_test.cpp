@@ -17,18 +17,18 @@ TEST(MapFilterTest, EveryWordMustStandInOneOfTheTexts) {
     const Case cases[] = {
         {"", Face, true},
         {"   ", Face, true},
-        {"face", Face, true},            // file name, any case
-        {"WORLDS", Face, true},          // title
-        {"inoxx", Face, true},           // author
-        {"4-10", Face, true},            // ideal player count
+        {"face", Face, true},                 // file name, any case
+        {"WORLDS", Face, true},               // title
+        {"inoxx", Face, true},                // author
+        {"4-10", Face, true},                 // ideal player count
         {"ctf- facing inoxx 10", Face, true}, // one word from each
-        {"face dm", Face, false},        // the second word stands nowhere
-        {"unr", Face, true},             // the extension is part of the name
-        {"worldsced", Face, false},      // no word matches across two texts
+        {"face dm", Face, false},             // the second word stands nowhere
+        {"unr", Face, true},                  // the extension is part of the name
+        {"worldsced", Face, false},           // no word matches across two texts
         {"facing  \t worlds", Face, true},
-        {"\xE9T\xE9", Summer, true},     // Latin-1 capitals match their small letters
+        {"\xE9T\xE9", Summer, true}, // Latin-1 capitals match their small letters
         {"j\xC9r\xD4me m\xDCller", Summer, true},
-        {"jerome", Summer, false},       // accents are letters of their own
+        {"jerome", Summer, false}, // accents are letters of their own
         {"2-4", Summer, true},
         {"summer players", Summer, true},
     };

@@ -10,8 +10,9 @@ class MarksTest : public MainWindowTest {
   protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=CTF-Gone.unr\r\nMaps[1]=CTF-A.unr\r\nMaps[2]=CTF-B.unr\r\n"
-                      "Maps[3]=ctf-b.unr\r\n");
+        game.WriteIni(
+            "[Botpack.CTFMapList]\r\nMaps[0]=CTF-Gone.unr\r\nMaps[1]=CTF-A.unr\r\nMaps[2]=CTF-B.unr\r\n"
+            "Maps[3]=ctf-b.unr\r\n");
         game.AddMaps({"CTF-A.unr", "CTF-B.unr", "CTF-C.unr"});
         Open();
     }
@@ -66,8 +67,7 @@ TEST_F(MarksTest, AnEntryNotInstalledIsGreyAndTheMarksFollowEdits) {
     const int c = ListBox_FindStringExact(installed(), -1, "CTF-C.unr");
     ListBox_SetSel(installed(), FALSE, -1);
     const int a = ListBox_FindStringExact(installed(), -1, "CTF-A.unr");
-    EXPECT_NEAR(PixelsOf(installed(), c, text), PixelsOf(installed(), a, text), 40)
-        << "both marked alike";
+    EXPECT_NEAR(PixelsOf(installed(), c, text), PixelsOf(installed(), a, text), 40) << "both marked alike";
 }
 
 } // namespace
