@@ -2,6 +2,7 @@
 // VARNOCK_BENCH_GAMES names a folder (made by scripts/bench) with the game installs
 // maps-100, maps-1000, maps-10000, maps-30000 and config-1mb.
 #include "MapDetails.h"
+#include "MapDetailsReading.h"
 #include "MapFileWriter.h"
 #include "PlainLoad.h"
 #include "ProgramProcess.h"
@@ -255,6 +256,52 @@ void BenchFilterAndCache() {
     DestroyWindow(frmMap::hWnd());
     AddRow("a load of 10,000 maps with every detail from the cache, until all are there", Median(cached),
            Median(stats), "ms", "under 200 ms");
+}
+
+// The background reading of 1,000 maps' details with no cache, until every map's texts have
+// reached the window (the cache written at its end included), against reading the same parts
+// of the same files in a plain loop.
+void BenchBackgroundReading() {
+    GameInstall game;
+    MapRecipe recipe;
+    recipe.layout = LevelLayout::Fuller;
+    recipe.firstName = "MyLevel";
+    recipe.width = recipe.height = 256;
+    std::vector<std::string> names;
+    for (int i = 0; i < 1000; ++i) {
+        recipe.tint = i;
+        names.push_back("CTF-Map" + std::to_string(i) + ".unr");
+        WriteFile(game.folder() + "\\maps\\" + names.back(), MapFileBytes(recipe));
+    }
+    constexpr UINT Found = WM_APP + 1;
+    HWND window = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    const std::string cache = MapDetailsCachePath();
+    std::vector<double> ours, loop;
+    std::size_t titled = 0;
+    for (int run = 0; run < 5; ++run) {
+        DeleteFileA(cache.c_str());
+        ours.push_back(MedianMs(1, [&] {
+            MapDetailsReading reading(window, Found);
+            reading.Start(game.folder() + "\\maps", names, 0);
+            std::size_t got = 0;
+            while (got < names.size() || reading.Running()) {
+                MSG message;
+                while (PeekMessageA(&message, window, Found, Found, PM_REMOVE))
+                    got += reading.Take(message.wParam).size();
+                Sleep(1);
+            }
+        }));
+        loop.push_back(MedianMs(1, [&] {
+            titled = 0;
+            for (const std::string &name : names)
+                titled += ReadMapFile(game.folder() + "\\maps\\" + name).has_value();
+        }));
+    }
+    DestroyWindow(window);
+    DeleteFileA(cache.c_str());
+    if (titled != names.size())
+        std::printf("warning: the plain loop read %zu of %zu maps\n", titled, names.size());
+    AddRow("background reading of 1,000 maps' details, no cache", Median(ours), Median(loop), "ms", "within 1.3 x");
 }
 
 // Save must first see whether one of the game's programs runs: the baseline lists the
@@ -713,6 +760,7 @@ int main() {
     BenchLongLists();
     BenchMapDetails();
     BenchFilterAndCache();
+    BenchBackgroundReading();
     BenchStartUp();
     BenchMemory();
     BenchDetailsMemory();
