@@ -301,7 +301,8 @@ void BenchBackgroundReading() {
     DeleteFileA(cache.c_str());
     if (titled != names.size())
         std::printf("warning: the plain loop read %zu of %zu maps\n", titled, names.size());
-    AddRow("background reading of 1,000 maps' details, no cache", Median(ours), Median(loop), "ms", "within 1.3 x");
+    AddRow("background reading of 1,000 maps' details, no cache", Median(ours), Median(loop), "ms",
+           "within 1.3 x");
 }
 
 // Save must first see whether one of the game's programs runs: the baseline lists the
