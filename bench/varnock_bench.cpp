@@ -2,6 +2,7 @@
 // VARNOCK_BENCH_GAMES names a folder (made by scripts/bench) with the game installs
 // maps-100, maps-1000, maps-10000, maps-30000 and config-1mb.
 #include "MapDetails.h"
+#include "MapDetailsReading.h"
 #include "MapFileWriter.h"
 #include "PlainLoad.h"
 #include "ProgramProcess.h"
@@ -151,6 +152,18 @@ void EnumerateIntoList(HWND list, const std::string &pattern) {
     FindClose(search);
 }
 
+void ForEachName(const std::string &pattern, std::vector<std::string> &names) {
+    names.clear();
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do
+        names.emplace_back(found.cFileName);
+    while (FindNextFileA(search, &found));
+    FindClose(search);
+}
+
 HWND BaselineList(HWND parent, int left) {
     return CreateWindowExA(WS_EX_CLIENTEDGE, "LISTBOX", "", WS_CHILD | WS_VISIBLE | LBS_NOTIFY | WS_VSCROLL,
                            left, 24, 161, 225, parent, nullptr, GetModuleHandleA(nullptr), nullptr);
@@ -183,6 +196,137 @@ void BenchLoading() {
                "within 1.3 x", Median(bare), count);
     }
     DestroyWindow(parent);
+}
+
+// Whether the background reading of the shown map type has read every map's details: the
+// guidance label shows its progress until then.
+bool DetailsRead() {
+    PumpMessages();
+    char text[256] = "";
+    GetDlgItemTextA(frmMap::hWnd(), frmMap::lblInfo, text, sizeof text);
+    return std::strncmp(text, "Reading map details", 19) != 0;
+}
+
+// One keystroke in the filter over 30,000 installed maps, until the list has been redrawn,
+// against filling a plain list box with the same matches; then a load of 10,000 maps whose
+// details all come from the cache, against asking each file's size and time in a plain loop.
+void BenchFilterAndCache() {
+    const std::string folder = Games() + "\\maps-30000";
+    SetRegString(HKEY_LOCAL_MACHINE, GameKey, "Folder", folder, GameView);
+    if (!frmMap::Create())
+        return;
+    frmMap::Show();
+    WaitUntil(DetailsRead, 120000);
+    HWND box = GetDlgItem(frmMap::hWnd(), frmMap::txtFilter), list = frmMap::lstMaps(0);
+    std::vector<std::string> names;
+    ForEachName(folder + "\\maps\\ctf*.unr", names);
+    HWND parent = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 530, 325, nullptr, nullptr,
+                                  GetModuleHandleA(nullptr), nullptr);
+    HWND baselineList = BaselineList(parent, 9);
+    const char *texts[] = {"bench12", "bench123"};
+    std::vector<double> ours, baseline;
+    for (int run = 0; run < 20; ++run) {
+        std::size_t expected = 0;
+        const char *text = texts[run % 2];
+        ours.push_back(MedianMs(1, [&] {
+            SetWindowTextA(box, text);
+            UpdateWindow(list);
+        }));
+        const auto shown = static_cast<std::size_t>(ListBox_GetCount(list));
+        baseline.push_back(MedianMs(1, [&] {
+            SendMessageA(baselineList, WM_SETREDRAW, FALSE, 0);
+            ListBox_ResetContent(baselineList);
+            expected = 0;
+            for (const std::string &name : names) {
+                std::string lower = name;
+                std::transform(lower.begin(), lower.end(), lower.begin(),
+                               [](char c) { return static_cast<char>(tolower(c)); });
+                if (lower.find(text) != std::string::npos) {
+                    ListBox_AddString(baselineList, name.c_str());
+                    ++expected;
+                }
+            }
+            SendMessageA(baselineList, WM_SETREDRAW, TRUE, 0);
+            InvalidateRect(baselineList, nullptr, TRUE);
+            UpdateWindow(baselineList);
+        }));
+        if (shown != expected)
+            std::printf("warning: the filter showed %zu maps, the baseline %zu\n", shown, expected);
+    }
+    AddRow("one keystroke in the filter, 30,000 maps, until redrawn", Median(ours), Median(baseline), "ms",
+           "under 50 ms");
+    DestroyWindow(parent);
+    DestroyWindow(frmMap::hWnd());
+
+    const std::string tenThousand = Games() + "\\maps-10000";
+    SetRegString(HKEY_LOCAL_MACHINE, GameKey, "Folder", tenThousand, GameView);
+    if (!frmMap::Create())
+        return;
+    WaitUntil(DetailsRead, 120000);
+    std::vector<double> cached, stats;
+    for (int run = 0; run < 5; ++run) {
+        cached.push_back(MedianMs(1, [] {
+            frmMap::optMapType_Click(0);
+            while (!DetailsRead())
+                Sleep(1);
+        }));
+        stats.push_back(MedianMs(1, [&] {
+            WIN32_FILE_ATTRIBUTE_DATA data;
+            ForEachName(tenThousand + "\\maps\\ctf*.unr", names);
+            for (const std::string &name : names)
+                GetFileAttributesExA((tenThousand + "\\maps\\" + name).c_str(), GetFileExInfoStandard, &data);
+        }));
+    }
+    DestroyWindow(frmMap::hWnd());
+    AddRow("a load of 10,000 maps with every detail from the cache, until all are there", Median(cached),
+           Median(stats), "ms", "under 200 ms");
+}
+
+// The background reading of 1,000 maps' details with no cache, until every map's texts have
+// reached the window (the cache written at its end included), against reading the same parts
+// of the same files in a plain loop.
+void BenchBackgroundReading() {
+    GameInstall game;
+    MapRecipe recipe;
+    recipe.layout = LevelLayout::Fuller;
+    recipe.firstName = "MyLevel";
+    recipe.width = recipe.height = 256;
+    std::vector<std::string> names;
+    for (int i = 0; i < 1000; ++i) {
+        recipe.tint = i;
+        names.push_back("CTF-Map" + std::to_string(i) + ".unr");
+        WriteFile(game.folder() + "\\maps\\" + names.back(), MapFileBytes(recipe));
+    }
+    constexpr UINT Found = WM_APP + 1;
+    HWND window = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    const std::string cache = MapDetailsCachePath();
+    std::vector<double> ours, loop;
+    std::size_t titled = 0;
+    for (int run = 0; run < 5; ++run) {
+        DeleteFileA(cache.c_str());
+        ours.push_back(MedianMs(1, [&] {
+            MapDetailsReading reading(window, Found);
+            reading.Start(game.folder() + "\\maps", names, 0);
+            std::size_t got = 0;
+            while (got < names.size() || reading.Running()) {
+                MSG message;
+                while (PeekMessageA(&message, window, Found, Found, PM_REMOVE))
+                    got += reading.Take(message.wParam).size();
+                Sleep(1);
+            }
+        }));
+        loop.push_back(MedianMs(1, [&] {
+            titled = 0;
+            for (const std::string &name : names)
+                titled += ReadMapFile(game.folder() + "\\maps\\" + name).has_value();
+        }));
+    }
+    DestroyWindow(window);
+    DeleteFileA(cache.c_str());
+    if (titled != names.size())
+        std::printf("warning: the plain loop read %zu of %zu maps\n", titled, names.size());
+    AddRow("background reading of 1,000 maps' details, no cache", Median(ours), Median(loop), "ms",
+           "within 1.3 x");
 }
 
 // Save must first see whether one of the game's programs runs: the baseline lists the
@@ -664,6 +808,8 @@ int main() {
     BenchSaving();
     BenchLongLists();
     BenchMapDetails();
+    BenchFilterAndCache();
+    BenchBackgroundReading();
     BenchStartUp();
     BenchMemory();
     BenchDetailsMemory();

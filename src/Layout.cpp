@@ -32,6 +32,8 @@ ClassAndStyle StyleFor(const ControlSpec &control) {
         return {WC_LISTBOXA,
                 LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP | WS_GROUP,
                 WS_EX_CLIENTEDGE};
+    case ControlKind::EditBox:
+        return {WC_EDITA, ES_AUTOHSCROLL | WS_TABSTOP | WS_GROUP, WS_EX_CLIENTEDGE};
     case ControlKind::Label:
         break;
     }

@@ -8,7 +8,7 @@
 #include <vector>
 #include <string>
 
-enum class ControlKind { RadioButton, Label, PushButton, ListBox };
+enum class ControlKind { RadioButton, Label, PushButton, ListBox, EditBox };
 enum class Align { Left, Right, Center };
 enum class FontId { Default, Bold, BoldLarge, Marlett, BoldHeading, Count };
 

@@ -27,7 +27,13 @@ struct FileStamp {
 struct Kept {
     FileStamp stamp;
     MapDetails details;
+    unsigned long long lastShown = 0;
 };
+
+// The details of the maps shown last, thumbnails and all; the filter keeps every map's texts
+// apart from these.
+constexpr std::size_t KeptMaps = 64;
+std::map<std::string, Kept> KeptDetails;
 
 std::wstring Widened(const std::string &text, UINT codePage) {
     const int length =
@@ -95,18 +101,6 @@ class FileBytes final : public MapBytes {
     std::deque<std::pair<std::uint64_t, std::string>> read_;
 };
 
-std::optional<MapInfo> ReadMapFile(const std::string &path) {
-    // Sharing everything: reading a map must never stop the game or anything else opening it.
-    const FileHandle file(CreateFileA(path.c_str(), GENERIC_READ,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    LARGE_INTEGER size{};
-    if (!file || !GetFileSizeEx(file.get(), &size) || size.QuadPart <= 0)
-        return std::nullopt;
-    FileBytes bytes(file.get(), static_cast<std::uint64_t>(size.QuadPart));
-    return ReadMapInfo(bytes);
-}
-
 // Scaled to fit the thumbnail's square, keeping its shape; never enlarged here, since drawing
 // it stretches it smoothly.
 std::shared_ptr<const MapThumbnail> ThumbnailOf(const MapPicture &picture) {
@@ -160,6 +154,18 @@ MapDetails DetailsFromInfo(const std::string &entry, const std::optional<MapInfo
 
 } // namespace
 
+std::optional<MapInfo> ReadMapFile(const std::string &path) {
+    // Sharing everything: reading a map must never stop the game or anything else opening it.
+    const FileHandle file(CreateFileA(path.c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER size{};
+    if (!file || !GetFileSizeEx(file.get(), &size) || size.QuadPart <= 0)
+        return std::nullopt;
+    FileBytes bytes(file.get(), static_cast<std::uint64_t>(size.QuadPart));
+    return ReadMapInfo(bytes);
+}
+
 int ThumbnailSide() {
     // The system DPI stays what it was at the start for as long as the program runs, and asking
     // for it takes the screen's device context each time.
@@ -168,15 +174,26 @@ int ThumbnailSide() {
 }
 
 MapDetails DetailsOfMap(const std::string &entry) {
-    static std::map<std::string, Kept> kept;
+    static unsigned long long shown = 0;
     const std::string path = GameFolder + "\\maps\\" + entry;
     const auto stamp = IsPlainName(entry) ? StampOf(path) : std::nullopt;
     if (!stamp)
         return {{Widened(entry, CP_ACP), L"Not installed"}, nullptr};
-    Kept &entryKept = kept[AsciiLowerCase(path)];
+    Kept &entryKept = KeptDetails[AsciiLowerCase(path)];
     if (!(entryKept.stamp == *stamp) || entryKept.details.lines.empty())
         entryKept = {*stamp, DetailsFromInfo(entry, ReadMapFile(path))};
-    return entryKept.details;
+    entryKept.lastShown = ++shown;
+    const MapDetails details = entryKept.details;
+    if (KeptDetails.size() > KeptMaps)
+        KeptDetails.erase(
+            std::min_element(KeptDetails.begin(), KeptDetails.end(), [](const auto &a, const auto &b) {
+                return a.second.lastShown < b.second.lastShown;
+            }));
+    return details;
+}
+
+std::size_t MapDetailsKept() {
+    return KeptDetails.size();
 }
 
 std::string TipText(const MapDetails &details) {

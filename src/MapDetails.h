@@ -1,9 +1,12 @@
 #pragma once
 // What the lists tell of an entry's map: its title, author, ideal player count and a thumbnail of
 // its screenshot, read from the map file the first time they are asked for and kept for the run.
+#include "MapInfo.h"
+
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,8 +30,15 @@ struct MapDetails {
 // The side of the square a thumbnail fits in: about 128 pixels at 96 dpi, with the system DPI.
 int ThumbnailSide();
 
+// What the map file at `path` says of itself; none for a file that is no map or cannot be read.
+// Safe on any thread.
+std::optional<MapInfo> ReadMapFile(const std::string &path);
+
 // The details of a list entry, a file name in the game's maps folder.
 MapDetails DetailsOfMap(const std::string &entry);
+
+// How many maps' details are kept, thumbnails and all: the last ones asked for, 64 at most.
+std::size_t MapDetailsKept();
 
 // The tip's text, in the ANSI code page, a line each.
 std::string TipText(const MapDetails &details);

@@ -65,6 +65,11 @@ void OnCommand(HWND, int id, HWND, UINT codeNotify) {
             lstMaps_GotFocus(Index);
         return;
     }
+    if (id == txtFilter) {
+        if (codeNotify == EN_CHANGE)
+            txtFilter_Change();
+        return;
+    }
     if (codeNotify != BN_CLICKED)
         return;
     switch (id) {
@@ -171,6 +176,18 @@ void OnActivate(HWND hwnd, UINT state, HWND, BOOL minimized) {
     }
 }
 
+// cppcheck-suppress constParameter ; the message cracker's signature
+void OnContextMenu(HWND, HWND target, UINT x, UINT y) {
+    for (int16_t Index = 0; Index < 2; ++Index)
+        if (target == lstMaps(Index))
+            lstMaps_ContextMenu(Index, static_cast<int16_t>(x), static_cast<int16_t>(y));
+}
+
+void OnDrawItem(HWND, const DRAWITEMSTRUCT *item) {
+    if (item->CtlType == ODT_LISTBOX)
+        lstMaps_DrawItem(*item);
+}
+
 bool HighContrastOn() {
     HIGHCONTRASTA contrast{};
     contrast.cbSize = sizeof contrast;
@@ -237,17 +254,24 @@ LRESULT OnNotify(HWND, int, NMHDR *header) {
 
 // Fonts must outlive the controls, which are destroyed after WM_DESTROY.
 void OnNcDestroy(HWND hwnd) {
+    StopReadingMapDetails();
     Form.reset();
     WindowClosed(hwnd);
 }
 
 LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_MAPDETAILS) {
+        MapDetails_Arrived(wParam);
+        return 0;
+    }
     switch (message) {
         HANDLE_MSG(hwnd, WM_COMMAND, OnCommand);
         HANDLE_MSG(hwnd, WM_SYSCOMMAND, OnSysCommand);
         HANDLE_MSG(hwnd, WM_CLOSE, OnClose);
         HANDLE_MSG(hwnd, WM_ACTIVATE, OnActivate);
         HANDLE_MSG(hwnd, WM_NOTIFY, OnNotify);
+        HANDLE_MSG(hwnd, WM_CONTEXTMENU, OnContextMenu);
+        HANDLE_MSG(hwnd, WM_DRAWITEM, OnDrawItem);
         HANDLE_MSG(hwnd, WM_GETMINMAXINFO, OnGetMinMaxInfo);
         HANDLE_MSG(hwnd, WM_SIZE, OnSize);
         HANDLE_MSG(hwnd, WM_CTLCOLORSTATIC, OnCtlColor);
@@ -308,6 +332,8 @@ bool Create() {
     }
     FollowContrast(hwnd);
     NameControls(hwnd, AccessibleTexts.data(), AccessibleTexts.size());
+    txtFilter_Create();
+    ListMarks_Attach();
     AttachMapTips(hwnd, lstMaps(0), lstMaps(1));
     if (!Form_Load()) {
         DestroyWindow(hwnd);
@@ -354,6 +380,7 @@ void Form_Unload(int16_t &Cancel) {
         return;
     }
     HWND hwnd = hWnd();
+    StopReadingMapDetails();
     SaveWindowPosition(hwnd);
     SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(OldWindowProc));
 }

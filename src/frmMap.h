@@ -24,6 +24,7 @@ enum ControlId : int {
     cmdUp,
     cmdDown,
     cmdAbout,
+    txtFilter = 1050,
     // The dialog keyboard interface turns Escape into this command.
     cmdExit = IDCANCEL,
 };
@@ -84,6 +85,35 @@ void lstMaps_GotFocus(int16_t Index);
 
 void cmdSave_Click();
 
+// The filter over the installed list and the background reading of the maps' details.
+// The message the reading posts to the window, with its generation as wParam.
+inline constexpr UINT WM_MAPDETAILS = WM_APP + 1;
+inline constexpr char FilterCueBanner[] = "Filter: name, title, author, players";
+void txtFilter_Create();
+void txtFilter_Change();
+// Shows the installed maps of a map type just loaded, through the filter, and starts reading
+// their details.
+void InstalledMapsLoaded(std::vector<std::string> names);
+void MapDetails_Arrived(WPARAM generation);
+void StopReadingMapDetails();
+// "Reading map details: 412 of 871" while the background reading lasts; empty after it.
+std::string DetailsProgress();
+// Whether a map of that name (any case) is in the installed list, shown or not.
+bool IsInstalledMap(const std::string &name);
+// The list's context menu, at a point on the screen, or (-1, -1) from the keyboard.
+void lstMaps_ContextMenu(int16_t Index, int x, int y);
+// The marks an entry of list `Index` shows after its name; empty for none.
+std::string EntryMarks(int16_t Index, const std::string &name);
+// After the play list changed: the marks of both lists follow it.
+void RefreshMarks();
+void ListMarks_Attach();
+void lstMaps_DrawItem(const DRAWITEMSTRUCT &item);
+// What a screen reader says of an entry: its marks, then what its tip shows.
+std::wstring MarkedEntryDescription(HWND list, int item);
+// Ctrl+A in the installed list: every map it shows.
+void SelectAllShownMaps();
+// Escape clears the filter, Down moves into the list; true when the key was one of them.
+bool txtFilter_KeyDown(const MSG &message);
 // Finds the install to edit, asking with the folder picker where none is found, shows it in the
 // title and offers "Game folder..." on the system menu; false when the user cancelled.
 bool GameFolder_Load();

@@ -4,23 +4,50 @@
 #include "ListBoxUtil.h"
 #include "PlayListHistory.h"
 
+#include <algorithm>
+
 namespace frmMap {
 
 namespace {
 
-// The installed list stays as it is, so the same map can be added again.
-void AppendSelectedInstalledMap() {
+// Every selected installed map, in list order.
+std::vector<std::string> SelectedInstalledMaps() {
     HWND installed = lstMaps(0);
-    const int selected = ListBox_GetCurSel(installed);
-    const std::string name = selected == LB_ERR ? std::string() : ListBoxText(installed, selected);
-    if (name.empty())
+    const int count = ListBox_GetSelCount(installed);
+    if (count <= 0)
+        return {};
+    std::vector<int> items(static_cast<std::size_t>(count));
+    ListBox_GetSelItems(installed, count, items.data());
+    std::sort(items.begin(), items.end());
+    std::vector<std::string> names;
+    for (const int item : items) {
+        std::string name = ListBoxText(installed, item);
+        if (!name.empty())
+            names.push_back(std::move(name));
+    }
+    return names;
+}
+
+// The installed list stays as it is, so the same maps can be added again. The last one added
+// is selected, which scrolls it into view.
+void AppendSelectedInstalledMaps() {
+    const std::vector<std::string> names = SelectedInstalledMaps();
+    if (names.empty())
         return;
-    PlayListEdit edit(lstMaps(1));
-    ListBox_AddString(lstMaps(1), name.c_str());
-    WidenHorizontalExtent(lstMaps(1), name);
+    HWND playList = lstMaps(1);
+    PlayListEdit edit(playList);
+    {
+        const RedrawPause pause(playList);
+        for (const std::string &name : names) {
+            ListBoxInsert(playList, ListBoxCount(playList), name.c_str());
+            WidenHorizontalExtent(playList, name);
+        }
+    }
+    ListBox_SetCurSel(playList, ListBoxCount(playList) - 1);
     edit.Commit();
 }
 
+// The entry that takes the removed one's place is selected, so Delete can be pressed again.
 void RemoveSelectedPlayListEntry() {
     HWND playList = lstMaps(1);
     const int selected = ListBox_GetCurSel(playList);
@@ -28,13 +55,16 @@ void RemoveSelectedPlayListEntry() {
         return;
     PlayListEdit edit(playList);
     ListBox_DeleteString(playList, selected);
+    const int count = ListBoxCount(playList);
+    if (count > 0)
+        ListBox_SetCurSel(playList, selected < count ? selected : count - 1);
     edit.Commit();
 }
 
 } // namespace
 
 void cmdAddOne_Click() {
-    AppendSelectedInstalledMap();
+    AppendSelectedInstalledMaps();
     RefreshPlayListCount();
 }
 
@@ -52,7 +82,7 @@ void cmdClear_Click() {
 
 void lstMaps_DblClick(int16_t Index) {
     if (Index == 0)
-        AppendSelectedInstalledMap();
+        AppendSelectedInstalledMaps();
     else
         RemoveSelectedPlayListEntry();
     RefreshPlayListCount();

@@ -51,17 +51,17 @@ void optMapType_Click(int16_t Index) {
         PlayListCapacityLoaded = stored.capacity;
         for (std::size_t i = 0; i < LoadedPlayList.size(); ++i)
             ListBoxInsert(playList, static_cast<int>(i), LoadedPlayList[i].c_str());
-        int i = 0;
+        std::vector<std::string> names;
         ForEachNormalFile(GameFolder + row.searchPattern, [&](const char *name) {
             if (IsMapFileName(name, row.searchPattern))
-                ListBoxInsert(installed, i++, name);
+                names.emplace_back(name);
         });
+        InstalledMapsLoaded(std::move(names));
     }
     FitHorizontalExtent(installed);
     FitHorizontalExtent(playList);
     PlayListEdited();
     RefreshPlayListCount();
-    SetWindowTextA(lblMapCount(0), std::to_string(ListBoxCount(installed)).c_str());
     if (PlayListUnread) {
         const std::string message =
             "Unable to read " + ConfigFilePath() + ", which another program may be using.\n\n" +
@@ -72,6 +72,7 @@ void optMapType_Click(int16_t Index) {
 }
 
 void RefreshPlayListCount() {
+    RefreshMarks();
     SetWindowTextA(lblMapCount(1), std::to_string(ListBoxCount(lstMaps(1))).c_str());
     lblMapCount_Change(1);
 }

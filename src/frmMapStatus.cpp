@@ -72,9 +72,11 @@ void ShowUnsavedMark() {
 void ShowGuidance() {
     // Where Save cannot work, the label keeps saying so.
     const std::string refusal = AccessGuidance();
+    const std::string progress = DetailsProgress();
     const std::string text = TooManyMaps            ? OverLimitGuidance()
                              : !refusal.empty()     ? refusal
                              : !SavedStatus.empty() ? SavedStatus
+                             : !progress.empty()    ? progress
                                                     : FocusGuidance;
     SetDlgItemTextA(hWnd(), lblInfo, text.c_str());
 }

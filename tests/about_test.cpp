@@ -103,7 +103,7 @@ TEST_F(AboutTest, MainWindowWorksWhileItIsOpen) {
     game.AddMaps({"CTF-A.unr"});
     ClickControl(cmdAbout);
     frmMap::optMapType_Click(0);
-    ListBox_SetCurSel(installed(), 0);
+    ListBox_SetSel(installed(), TRUE, 0);
     ClickControl(frmMap::cmdAddOne);
     EXPECT_EQ(Count(1), "1");
     EXPECT_NE(about(), nullptr);

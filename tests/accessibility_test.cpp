@@ -104,7 +104,7 @@ class AccessibilityTest : public GameTest {
 
 // The roles Windows documents for its standard objects of these controls.
 constexpr long Radio = ROLE_SYSTEM_RADIOBUTTON, Push = ROLE_SYSTEM_PUSHBUTTON, List = ROLE_SYSTEM_LIST,
-               Label = ROLE_SYSTEM_STATICTEXT;
+               Label = ROLE_SYSTEM_STATICTEXT, Edit = ROLE_SYSTEM_TEXT;
 
 // Whether the system gives its controls the documented roles; Wine 8 gives client to every one.
 bool SystemGivesDocumentedRoles(HWND pushButton) {
@@ -127,6 +127,9 @@ TEST_F(AccessibilityTest, EveryControlHasANameARoleAndWhereNeededADescription) {
     } cases[] = {
         {optMapType0 + 0, "Capture The Flag", Radio, nullptr},
         {optMapType0 + 3, "Assault", Radio, nullptr},
+        {txtFilter, "Filter installed maps", Edit,
+         "Shows only the installed maps whose file name, title, author or ideal player count holds every "
+         "word typed."},
         {lstMaps0 + 0, "Installed maps", List, "Maps available in your MAPS folder."},
         {lstMaps0 + 1, "Play list", List,
          "Maps configured to run, please remember to save after making changes."},
@@ -222,11 +225,21 @@ TEST_F(AccessibleObjectTest, EachEntrySaysWhatItsTipShows) {
     ASSERT_TRUE(installedObject);
     EXPECT_EQ(Description(installedObject, CHILDID_SELF), "Maps available in your MAPS folder.");
     EXPECT_EQ(Description(installedObject, 1), "CTF-Broken.unr, This file gives no map information.");
-    EXPECT_EQ(Description(installedObject, 2), "Facing Worlds by Cliffy, Ideal player count: 4-8");
+    // Marked as in the play list, as the list shows it.
+    EXPECT_EQ(Description(installedObject, 2),
+              "Facing Worlds by Cliffy, Ideal player count: 4-8, in play list");
     IAccessible *playListObject = Object(playList());
     ASSERT_TRUE(playListObject);
     EXPECT_EQ(Description(playListObject, 1), "CTF-Gone.unr, Not installed");
     EXPECT_EQ(Description(playListObject, 2), "Facing Worlds by Cliffy, Ideal player count: 4-8");
+    // Twice in the play list: both entries say so.
+    SelectInstalled("CTF-Face.unr");
+    ClickControl(frmMap::cmdAddOne);
+    playListObject = Object(playList());
+    ASSERT_TRUE(playListObject);
+    EXPECT_EQ(Description(playListObject, 2), "Facing Worlds by Cliffy, Ideal player count: 4-8, repeated");
+    EXPECT_EQ(Description(playListObject, 3), "Facing Worlds by Cliffy, Ideal player count: 4-8, repeated");
+    EXPECT_EQ(Description(playListObject, 1), "CTF-Gone.unr, Not installed");
 }
 
 // COM's identity rule: every interface of the object answers IUnknown with the same pointer.
@@ -278,7 +291,8 @@ TEST_F(AccessibleObjectTest, DispatchCallsReachTheObjectsOwnAnswers) {
         return result.vt == VT_BSTR ? Narrow(result.bstrVal) : std::string("(not text)");
     };
     EXPECT_EQ(invoke(DISPID_ACC_NAME, CHILDID_SELF), "Installed maps");
-    EXPECT_EQ(invoke(DISPID_ACC_DESCRIPTION, 2), "Facing Worlds by Cliffy, Ideal player count: 4-8");
+    EXPECT_EQ(invoke(DISPID_ACC_DESCRIPTION, 2),
+              "Facing Worlds by Cliffy, Ideal player count: 4-8, in play list");
 }
 
 TEST_F(AccessibleObjectTest, AnObjectOfADestroyedControlIsDisconnected) {
@@ -320,7 +334,7 @@ TEST_F(AccessibleObjectTest, RolesAndStatesAreTheSystemsOwn) {
     } cases[] = {
         {optMapType0, Radio}, {optMapType0 + 3, Radio}, {lstMaps0, List},          {lstMaps0 + 1, List},
         {cmdUp, Push},        {cmdAddOne, Push},        {cmdAbout, Push},          {cmdSave, Push},
-        {cmdExit, Push},      {lblMapCount0, Label},    {lblMapCount0 + 1, Label},
+        {cmdExit, Push},      {lblMapCount0, Label},    {lblMapCount0 + 1, Label}, {txtFilter, Edit},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);

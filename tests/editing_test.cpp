@@ -32,7 +32,8 @@ TEST_F(EditingTest, AddAppendsTheSelectedMapEachTime) {
     ClickControl(cmdAddOne);
     EXPECT_EQ(ListItems(playList()), (Names{"CTF-X.unr", "CTF-Y.unr", "CTF-B.unr", "CTF-B.unr"}));
     EXPECT_EQ(Count(1), "4");
-    EXPECT_EQ(ListBox_GetCurSel(installed()), ListBox_FindStringExact(installed(), -1, "CTF-B.unr"));
+    EXPECT_EQ(ListBox_GetSelCount(installed()), 1);
+    EXPECT_GT(ListBox_GetSel(installed(), ListBox_FindStringExact(installed(), -1, "CTF-B.unr")), 0);
     EXPECT_EQ(ListBox_GetItemData(playList(), 3), 0);
 }
 
@@ -40,7 +41,7 @@ TEST_F(EditingTest, AddWithNothingSelectedOrNothingInstalledAddsNothing) {
     ClickControl(cmdAddOne);
     EXPECT_EQ(Count(1), "2");
     Click(optMapType(3));
-    ListBox_SetCurSel(installed(), 0);
+    ListBox_SetSel(installed(), TRUE, 0);
     ClickControl(cmdAddOne);
     DoubleClickItem(installed(), 0);
     EXPECT_EQ(Count(1), "0");
@@ -62,14 +63,21 @@ TEST_F(EditingTest, The33rdEntrySetsTooManyMapsAndRemovingOneClearsIt) {
     EXPECT_FALSE(TooManyMaps);
 }
 
-TEST_F(EditingTest, RemoveTakesTheSelectedEntryOnce) {
-    ListBox_SetCurSel(playList(), 0);
+TEST_F(EditingTest, RemoveSelectsTheEntryThatTakesItsPlace) {
+    SetPlayList({"CTF-X.unr", "CTF-Y.unr", "CTF-Z.unr"});
+    ListBox_SetCurSel(playList(), 1);
     ClickControl(cmdRemoveOne);
-    EXPECT_EQ(ListItems(playList()), Names{"CTF-Y.unr"});
+    EXPECT_EQ(ListItems(playList()), (Names{"CTF-X.unr", "CTF-Z.unr"}));
+    EXPECT_EQ(ListBox_GetCurSel(playList()), 1);
+    // The last entry gone, the one before it is the last.
+    ClickControl(cmdRemoveOne);
+    EXPECT_EQ(ListItems(playList()), Names{"CTF-X.unr"});
+    EXPECT_EQ(ListBox_GetCurSel(playList()), 0);
+    ClickControl(cmdRemoveOne);
+    EXPECT_EQ(ListItems(playList()), Names{});
     EXPECT_EQ(ListBox_GetCurSel(playList()), LB_ERR);
     ClickControl(cmdRemoveOne);
-    EXPECT_EQ(ListItems(playList()), Names{"CTF-Y.unr"});
-    EXPECT_EQ(Count(1), "1");
+    EXPECT_EQ(Count(1), "0");
 }
 
 TEST_F(EditingTest, ClearEmptiesTheListAndClearsTooManyMaps) {

@@ -51,7 +51,7 @@ TEST_F(KeyboardTest, PlayListKeysDoWhatTheirButtonsDo) {
         Names entries;
         int selectedAfter;
     } cases[] = {
-        {"Delete", {VK_DELETE}, 1, {"A", "C"}, -1},
+        {"Delete", {VK_DELETE}, 1, {"A", "C"}, 1}, // the entry that took its place
         {"Ctrl+Up", {Ctrl, VK_UP}, 2, {"A", "C", "B"}, 1},
         {"Ctrl+Down", {Ctrl, VK_DOWN}, 0, {"B", "A", "C"}, 1},
         {"Ctrl+Up on the first entry", {Ctrl, VK_UP}, 0, {"A", "B", "C"}, 0},
@@ -143,7 +143,7 @@ TEST_F(KeyboardTest, UndoAndRedoEveryKindOfEdit) {
              t.ClickControl(cmdAddOne);
          },
          {"A", "B", "C", "CTF-New.unr"},
-         1,
+         3,
          1},
         {"add by double-click",
          [](KeyboardTest &t) {
@@ -151,7 +151,7 @@ TEST_F(KeyboardTest, UndoAndRedoEveryKindOfEdit) {
              DoubleClickItem(t.installed(), 0);
          },
          {"A", "B", "C", "CTF-New.unr"},
-         2,
+         3,
          2},
         {"remove",
          [](KeyboardTest &t) {
@@ -159,12 +159,12 @@ TEST_F(KeyboardTest, UndoAndRedoEveryKindOfEdit) {
              t.ClickControl(cmdRemoveOne);
          },
          {"A", "C"},
-         -1,
+         1,
          1},
         {"remove by double-click",
          [](KeyboardTest &t) { DoubleClickItem(t.playList(), 1); },
          {"A", "C"},
-         -1,
+         1,
          1},
         {"remove by Delete",
          [](KeyboardTest &t) {
@@ -173,7 +173,7 @@ TEST_F(KeyboardTest, UndoAndRedoEveryKindOfEdit) {
              TypeKeys({VK_DELETE});
          },
          {"A", "C"},
-         -1,
+         1,
          1},
         {"clear",
          [](KeyboardTest &t) {
@@ -273,7 +273,7 @@ TEST_F(KeyboardTest, EachMapTypeKeepsItsOwnHistory) {
         Click(optMapType(1));
     }
     EXPECT_EQ(ParseIni(game.ReadIni())["botpack.ctfmaplist"][3].second, "CTF-New.unr");
-    ListBox_SetCurSel(installed(), 0);
+    ListBox_SetSel(installed(), TRUE, 0);
     ClickControl(cmdAddOne);
     {
         const MessageBoxWatcher dropIt(GetCurrentProcessId(), IDNO);

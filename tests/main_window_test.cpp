@@ -42,7 +42,8 @@ const ExpectedControl Expected[] = {
     {lblMapCount0 + 0, nullptr, {123, 252, 165, 269}, Sans, -11, 700, nullptr},
     {cmdAbout, "?", {510, 3, 528, 21}, Sans, -13, 700, nullptr},
     {lblInfo, nullptr, {3, 279, 178, 325}, Sans, -11, 400, nullptr},
-    {lstMaps0 + 0, "", {9, 24, 170, 249}, Sans, -11, 400, nullptr},
+    {txtFilter, "", {9, 24, 170, 45}, Sans, -11, 400, nullptr},
+    {lstMaps0 + 0, "", {9, 45, 170, 249}, Sans, -11, 400, nullptr},
     {Label3, "-Installed Maps-", {43, 9, 135, 26}, Sans, -11, 700, nullptr},
     {Label4, "-Maps in Play List-", {252, 9, 362, 26}, Sans, -11, 700, nullptr},
 };
@@ -160,8 +161,8 @@ TEST_F(MainWindowTest, TabVisitsTheControlsInOrderWithTheRadioGroupAsOneStop) {
     Open();
     Click(optMapType(2));
     SetFocus(optMapType(2));
-    const int expected[] = {cmdSave, lstMaps0 + 1, cmdAddOne, cmdRemoveOne, cmdClear,       cmdExit,
-                            cmdUp,   cmdDown,      cmdAbout,  lstMaps0,     optMapType0 + 2};
+    const int expected[] = {cmdSave, lstMaps0 + 1, cmdAddOne, cmdRemoveOne, cmdClear, cmdExit,
+                            cmdUp,   cmdDown,      cmdAbout,  txtFilter,    lstMaps0, optMapType0 + 2};
     for (int id : expected) {
         PressKey(VK_TAB);
         EXPECT_EQ(GetDlgCtrlID(GetFocus()), id);
@@ -204,7 +205,8 @@ TEST_F(MainWindowTest, TheListsGrowWithTheWindowAndTheOthersFollowTheirEdges) {
         {"200 by 100 pixels larger",
          200,
          100,
-         {{lstMaps0 + 0, {9, 24, 270, 349}},
+         {{txtFilter, {9, 24, 270, 45}},
+          {lstMaps0 + 0, {9, 45, 270, 349}},
           {lstMaps0 + 1, {325, 24, 586, 349}},
           {cmdAddOne, {283, 96, 308, 121}},
           {Label4, {352, 9, 462, 26}},
@@ -220,13 +222,13 @@ TEST_F(MainWindowTest, TheListsGrowWithTheWindowAndTheOthersFollowTheirEdges) {
         {"an odd 51 pixels wider",
          51,
          0,
-         {{lstMaps0 + 0, {9, 24, 196, 249}},
+         {{lstMaps0 + 0, {9, 45, 196, 249}},
           {lstMaps0 + 1, {250, 24, 437, 249}},
           {cmdExit, {474, 261, 547, 304}}}},
         {"back to the default size",
          0,
          0,
-         {{lstMaps0 + 0, {9, 24, 170, 249}}, {lstMaps0 + 1, {225, 24, 386, 249}}}},
+         {{lstMaps0 + 0, {9, 45, 170, 249}}, {lstMaps0 + 1, {225, 24, 386, 249}}}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -443,7 +445,7 @@ TEST_F(MainWindowTest, WindowAndControlsPaintTheirOwnColours) {
         GetClientRect(control(id), &rect);
         EXPECT_EQ(PixelOf(control(id), rect.right - 1, rect.bottom - 1), RGB(192, 192, 192)) << id;
     }
-    EXPECT_EQ(PixelOf(installed(), 80, 200), GetSysColor(COLOR_WINDOW));
+    EXPECT_EQ(PixelOf(installed(), 80, 150), GetSysColor(COLOR_WINDOW));
     // Marlett draws solid triangles, row by row wider downwards (up) or narrower (down),
     // where the digits would be strokes.
     std::vector<int> up = DarkRows(control(cmdUp));

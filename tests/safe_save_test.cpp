@@ -200,7 +200,7 @@ TEST_F(SafeSaveTest, ASaveStoppedAtAnyStepLeavesTheOldOrTheWholeNewFileAndTheNex
             ProgramProcess program;
             HWND window = program.FindWindowByCaption(Caption, 20000);
             ASSERT_NE(window, nullptr);
-            SendMessageA(GetDlgItem(window, lstMaps0), LB_SETCURSEL, 0, 0);
+            SendMessageA(GetDlgItem(window, lstMaps0), LB_SETSEL, TRUE, 0);
             SendMessageA(GetDlgItem(window, cmdAddOne), BM_CLICK, 0, 0);
             PostMessageA(GetDlgItem(window, cmdSave), BM_CLICK, 0, 0);
             const DWORD end = GetTickCount() + 10000;
@@ -223,7 +223,7 @@ TEST_F(SafeSaveTest, ASaveStoppedAtAnyStepLeavesTheOldOrTheWholeNewFileAndTheNex
         HWND window = next.FindWindowByCaption(Caption, 20000);
         ASSERT_NE(window, nullptr);
         MessageBoxWatcher watcher(next.id());
-        SendMessageA(GetDlgItem(window, lstMaps0), LB_SETCURSEL, 0, 0);
+        SendMessageA(GetDlgItem(window, lstMaps0), LB_SETSEL, TRUE, 0);
         SendMessageA(GetDlgItem(window, cmdAddOne), BM_CLICK, 0, 0);
         SendMessageA(GetDlgItem(window, cmdSave), BM_CLICK, 0, 0);
         EXPECT_TRUE(watcher.Seen().empty());
@@ -447,7 +447,7 @@ TEST_F(SafeSaveTest, TwoEditorsSavingAtOnceLeaveOneWholeListAndReportTruly) {
     const Names lists[] = {{"CTF-Old0.unr", "CTF-Old1.unr", "CTF-A.unr"},
                            {"CTF-Old0.unr", "CTF-Old1.unr", "CTF-B.unr"}};
     for (int i = 0; i < 2; ++i) {
-        SendMessageA(GetDlgItem(windows[i], lstMaps0), LB_SETCURSEL, static_cast<WPARAM>(i), 0);
+        SendMessageA(GetDlgItem(windows[i], lstMaps0), LB_SETSEL, TRUE, static_cast<LPARAM>(i));
         SendMessageA(GetDlgItem(windows[i], cmdAddOne), BM_CLICK, 0, 0);
     }
     MessageBoxWatcher watchFirst(first.id()), watchSecond(second.id());

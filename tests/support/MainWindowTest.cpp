@@ -35,7 +35,9 @@ void MainWindowTest::TearDown() {
 }
 
 void MainWindowTest::SelectInstalled(const std::string &name) const {
-    ListBox_SetCurSel(installed(), ListBox_FindStringExact(installed(), -1, name.c_str()));
+    // The installed list takes several maps at once: this one only.
+    ListBox_SetSel(installed(), FALSE, -1);
+    ListBox_SetSel(installed(), TRUE, ListBox_FindStringExact(installed(), -1, name.c_str()));
 }
 
 void MainWindowTest::SetPlayList(const std::vector<std::string> &entries) const {

@@ -1,0 +1,74 @@
+#pragma once
+// The texts of every installed map of a list, read on a worker thread of their own, those nearest
+// to what the list shows first, and kept between runs in a cache file in the user's local
+// application data folder. The worker owns everything it reads; it posts a message to the window
+// when it has found texts, and the window takes them on its own thread. A result of an earlier
+// reading is never handed out: every reading has its own generation number.
+#include "MapDetailsCache.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <cstddef>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct MapTextsFound {
+    // The map's place in the list of names the reading was started with.
+    std::size_t index = 0;
+    CachedMap texts;
+};
+
+class MapDetailsReading {
+  public:
+    // `message` is posted to `window` with the reading's generation as wParam.
+    MapDetailsReading(HWND window, UINT message) : window_(window), message_(message) {}
+    ~MapDetailsReading() { Stop(); }
+    MapDetailsReading(const MapDetailsReading &) = delete;
+    MapDetailsReading &operator=(const MapDetailsReading &) = delete;
+
+    // Stops any earlier reading, then reads the maps `names` in `mapsFolder`, from `nearest`
+    // outwards; returns the generation its messages carry.
+    WPARAM Start(const std::string &mapsFolder, std::vector<std::string> names, std::size_t nearest);
+    // Returns once the worker has ended; what it had found and not handed out is dropped.
+    void Stop();
+    // The reading goes on from the map nearest to this one.
+    void SetNearest(std::size_t index) { nearest_ = index; }
+    // The texts found since the last call, for the message of the reading `generation`; none
+    // for a message of an earlier reading.
+    std::vector<MapTextsFound> Take(WPARAM generation);
+    bool Running() const { return worker_.joinable() && !finished_; }
+
+  private:
+    void Read(const std::string &mapsFolder, std::vector<std::string> names, WPARAM generation,
+              std::optional<MapDetailsCache> cache, bool unsaved);
+    void Hand(MapTextsFound found, WPARAM generation);
+
+    HWND window_;
+    UINT message_;
+    WPARAM generation_ = 0;
+    std::thread worker_;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> finished_{false};
+    std::atomic<std::size_t> nearest_{0};
+    std::mutex mutex_;
+    std::vector<MapTextsFound> found_;
+    // The cache file's entries, read by the first reading and handed from each reading to the
+    // next, so that a change of map type neither reads the file again nor waits for that.
+    std::optional<MapDetailsCache> cache_;
+    // Whether it holds entries the file does not, from a reading that was stopped.
+    bool cacheUnsaved_ = false;
+};
+
+// Where the cache lives: "Varnock\MapDetails.cache" in the user's local application data folder;
+// empty when the system names no such folder.
+std::string MapDetailsCachePath();
+// The cache file's entries; an empty cache when the file is missing, damaged or not one.
+MapDetailsCache ReadMapDetailsCache(const std::string &path);
+// Writes a new file beside it, then puts it in the old one's place, so that a reader never sees
+// half a file; false when that failed, leaving the old file as it was.
+bool WriteMapDetailsCache(const std::string &path, const MapDetailsCache &cache);

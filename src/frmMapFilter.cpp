@@ -1,0 +1,218 @@
+// The filter over the installed list, and the reading of every installed map's details on a
+// worker thread, which lets the filter find maps by title, author and player count.
+#include "frmMap.h"
+
+#include "AsciiCase.h"
+#include "CueBanner.h"
+#include "ListBoxUtil.h"
+#include "MapDetailsReading.h"
+#include "MapFilter.h"
+#include "mdlTesk.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <memory>
+#include <unordered_set>
+
+namespace frmMap {
+
+namespace {
+
+struct InstalledMap {
+    std::string name;
+    std::string searchKey;
+};
+
+// Every installed map of the shown map type, in the order the search found them; the list shows
+// those the filter lets through, `Shown` holding the place of each in `Installed`.
+std::vector<InstalledMap> Installed;
+std::vector<std::size_t> Shown;
+// Every installed name in lower case, for the play list's marks and menu.
+std::unordered_set<std::string> InstalledNames;
+std::size_t DetailsKnown = 0;
+std::unique_ptr<MapDetailsReading> Reading;
+
+HWND FilterBox() {
+    return GetDlgItem(hWnd(), txtFilter);
+}
+
+std::string FilterText() {
+    HWND box = FilterBox();
+    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(box)), '\0');
+    GetWindowTextA(box, text.data(), static_cast<int>(text.size()) + 1);
+    return text;
+}
+
+void ShowInstalledCount() {
+    const std::string total = std::to_string(Installed.size());
+    SetWindowTextA(lblMapCount(0), MapFilter(FilterText()).Empty()
+                                       ? total.c_str()
+                                       : (std::to_string(Shown.size()) + " of " + total).c_str());
+}
+
+// The installed map shown in the middle of the list, where the reading goes on from.
+std::size_t MiddleOfView() {
+    HWND list = lstMaps(0);
+    if (Shown.empty())
+        return 0;
+    RECT client;
+    GetClientRect(list, &client);
+    const int itemHeight = std::max(1, static_cast<int>(EntryMessage(list, LB_GETITEMHEIGHT)));
+    const auto middle = static_cast<std::size_t>(EntryMessage(list, LB_GETTOPINDEX) +
+                                                 (client.bottom - client.top) / itemHeight / 2);
+    return Shown[std::min(middle, Shown.size() - 1)];
+}
+
+// The installed maps selected in the list.
+std::vector<std::size_t> SelectedMaps() {
+    HWND list = lstMaps(0);
+    const int count = std::max(0, ListBox_GetSelCount(list));
+    std::vector<int> items(static_cast<std::size_t>(count));
+    if (count > 0)
+        ListBox_GetSelItems(list, count, items.data());
+    std::vector<std::size_t> maps;
+    for (const int item : items)
+        if (item >= 0 && static_cast<std::size_t>(item) < Shown.size())
+            maps.push_back(Shown[static_cast<std::size_t>(item)]);
+    std::sort(maps.begin(), maps.end());
+    return maps;
+}
+
+// Fills the installed list anew through the filter, keeping the selected maps selected.
+void ApplyFilter() {
+    HWND list = lstMaps(0);
+    const std::vector<std::size_t> selected = SelectedMaps();
+    const MapFilter filter(FilterText());
+    {
+        const RedrawPause pause(list);
+        EntryMessage(list, LB_RESETCONTENT);
+        Shown.clear();
+        for (std::size_t i = 0; i < Installed.size(); ++i)
+            if (filter.Empty() || filter.Matches(std::string_view(Installed[i].searchKey)))
+                Shown.push_back(i);
+        EntryMessage(list, LB_INITSTORAGE, Shown.size(), 32 * Shown.size());
+        for (const std::size_t i : Shown)
+            EntryMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Installed[i].name.c_str()));
+        for (const std::size_t map : selected) {
+            const auto kept = std::lower_bound(Shown.begin(), Shown.end(), map);
+            if (kept != Shown.end() && *kept == map)
+                EntryMessage(list, LB_SETSEL, TRUE, kept - Shown.begin());
+        }
+    }
+    ShowInstalledCount();
+}
+
+// A map whose details have come may now match the filter: it is shown in its place.
+void ShowIfNowMatching(std::size_t index, const MapFilter &filter) {
+    const auto place = std::lower_bound(Shown.begin(), Shown.end(), index);
+    if ((place != Shown.end() && *place == index) ||
+        !filter.Matches(std::string_view(Installed[index].searchKey)))
+        return;
+    const auto at = static_cast<int>(place - Shown.begin());
+    Shown.insert(place, index);
+    ListBoxInsert(lstMaps(0), at, Installed[index].name.c_str());
+}
+
+} // namespace
+
+void txtFilter_Create() {
+    SetCueBanner(FilterBox(), FilterCueBanner);
+}
+
+void txtFilter_Change() {
+    ApplyFilter();
+    if (Reading)
+        Reading->SetNearest(MiddleOfView());
+}
+
+void InstalledMapsLoaded(std::vector<std::string> names) {
+    Installed.clear();
+    Installed.reserve(names.size());
+    InstalledNames.clear();
+    for (std::string &name : names) {
+        InstalledNames.insert(AsciiLowerCase(name));
+        std::string key = SearchKey({name, {}, {}, {}});
+        Installed.push_back({std::move(name), std::move(key)});
+    }
+    DetailsKnown = 0;
+    ApplyFilter();
+    if (!Reading)
+        Reading = std::make_unique<MapDetailsReading>(hWnd(), WM_MAPDETAILS);
+    if (Installed.empty()) {
+        Reading->Stop();
+    } else {
+        std::vector<std::string> toRead(Installed.size());
+        std::transform(Installed.begin(), Installed.end(), toRead.begin(),
+                       [](const InstalledMap &map) { return map.name; });
+        Reading->Start(GameFolder + "\\maps", std::move(toRead), MiddleOfView());
+    }
+    ShowGuidance();
+}
+
+void MapDetails_Arrived(WPARAM generation) {
+    if (!Reading)
+        return;
+    const std::vector<MapTextsFound> found = Reading->Take(generation);
+    if (found.empty())
+        return;
+    const MapFilter filter(FilterText());
+    for (const MapTextsFound &map : found) {
+        if (map.index >= Installed.size())
+            continue;
+        InstalledMap &installed = Installed[map.index];
+        installed.searchKey = SearchKey({installed.name, map.texts.title.value_or(std::string()),
+                                         map.texts.author, map.texts.idealPlayerCount});
+        ++DetailsKnown;
+        if (!filter.Empty())
+            ShowIfNowMatching(map.index, filter);
+    }
+    if (!filter.Empty())
+        ShowInstalledCount();
+    ShowGuidance();
+    Reading->SetNearest(MiddleOfView());
+}
+
+void StopReadingMapDetails() {
+    Reading.reset();
+    Installed.clear();
+    Shown.clear();
+    InstalledNames.clear();
+    DetailsKnown = 0;
+}
+
+std::string DetailsProgress() {
+    if (DetailsKnown >= Installed.size())
+        return {};
+    return "Reading map details: " + std::to_string(DetailsKnown) + " of " + std::to_string(Installed.size());
+}
+
+bool IsInstalledMap(const std::string &name) {
+    return InstalledNames.count(AsciiLowerCase(name)) != 0;
+}
+
+void SelectAllShownMaps() {
+    // Index -1 is every entry.
+    ListBox_SetSel(lstMaps(0), TRUE, -1);
+}
+
+bool txtFilter_KeyDown(const MSG &message) {
+    if (message.hwnd != FilterBox() || message.message != WM_KEYDOWN)
+        return false;
+    if (message.wParam == VK_ESCAPE) {
+        SetWindowTextA(FilterBox(), "");
+        return true;
+    }
+    if (message.wParam == VK_DOWN && GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_SHIFT) >= 0) {
+        HWND list = lstMaps(0);
+        SetFocus(list);
+        if (ListBox_GetSelCount(list) == 0 && ListBoxCount(list) > 0) {
+            ListBox_SetSel(list, TRUE, 0);
+            ListBox_SetCaretIndex(list, 0);
+        }
+        return true;
+    }
+    return false;
+}
+
+} // namespace frmMap

@@ -1,0 +1,182 @@
+#include "MapDetailsCache.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+CachedMap Face() {
+    CachedMap map;
+    map.path = "C:\\UT\\Maps\\CTF-Face.unr";
+    map.size = 0x123456789ULL;
+    map.writeTime = 0x01D9000000000001ULL;
+    map.isMap = true;
+    map.title = "Facing Worlds";
+    map.author = "Inoxx";
+    map.idealPlayerCount = "4-10";
+    return map;
+}
+
+CachedMap NoMap() {
+    CachedMap map;
+    map.path = "C:\\UT\\Maps\\DM-Broken.unr";
+    map.size = 7;
+    map.writeTime = 3;
+    return map;
+}
+
+// The bytes with their last four, the sum, made anew, as a writer of another version would.
+std::string Resummed(std::string file) {
+    std::uint32_t sum = 2166136261u;
+    for (std::size_t i = 0; i + 4 < file.size(); ++i)
+        sum = (sum ^ static_cast<std::uint8_t>(file[i])) * 16777619u;
+    for (std::size_t i = 0; i < 4; ++i)
+        file[file.size() - 4 + i] = static_cast<char>(sum >> (8 * i));
+    return file;
+}
+
+std::string TwoMapFile() {
+    MapDetailsCache cache;
+    cache.Put(Face());
+    cache.Put(NoMap());
+    return cache.Serialized();
+}
+
+TEST(MapDetailsCacheTest, WritesTheLayoutItReads) {
+    MapDetailsCache cache;
+    CachedMap map;
+    map.path = "a";
+    map.size = 2;
+    map.writeTime = 0x0300000004ULL;
+    map.isMap = true;
+    map.title = "T";
+    map.author = "";
+    map.idealPlayerCount = "8";
+    cache.Put(map);
+    // Written out by hand: magic, version 1, one entry, then the FNV-1a sum of all before it.
+    const std::string body = std::string("Varnock map details\r\n\x1A\0", 23) +
+                             std::string("\1\0\0\0"
+                                         "\1\0\0\0",
+                                         8) +
+                             std::string("\1\0\0\0"
+                                         "a",
+                                         5) +
+                             std::string("\2\0\0\0\0\0\0\0"
+                                         "\4\0\0\0\3\0\0\0",
+                                         16) +
+                             "\x03" +
+                             std::string("\1\0\0\0"
+                                         "T"
+                                         "\0\0\0\0"
+                                         "\1\0\0\0"
+                                         "8",
+                                         14);
+    // The sum worked out apart, in Python.
+    EXPECT_EQ(cache.Serialized(), body + "\xA6\x28\x1B\xC0");
+}
+
+TEST(MapDetailsCacheTest, AnEmptyCacheIsItsHeadAndSum) {
+    EXPECT_EQ(MapDetailsCache().Serialized(), std::string("Varnock map details\r\n\x1A\0", 23) +
+                                                  std::string("\1\0\0\0"
+                                                              "\0\0\0\0",
+                                                              8) +
+                                                  "\xE7\x2D\x42\xCF");
+}
+
+TEST(MapDetailsCacheTest, EntriesHoldOnlyWhileSizeAndTimeAreTheSame) {
+    const auto cache = MapDetailsCache::Parse(TwoMapFile());
+    ASSERT_TRUE(cache);
+    EXPECT_EQ(cache->Size(), 2u);
+    const CachedMap *face = cache->Find("c:\\ut\\MAPS\\ctf-face.UNR", 0x123456789ULL, 0x01D9000000000001ULL);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->path, "C:\\UT\\Maps\\CTF-Face.unr");
+    EXPECT_TRUE(face->isMap);
+    EXPECT_EQ(face->title, "Facing Worlds");
+    EXPECT_EQ(face->author, "Inoxx");
+    EXPECT_EQ(face->idealPlayerCount, "4-10");
+    EXPECT_EQ(cache->Find(Face().path, 0x123456789ULL + 1, 0x01D9000000000001ULL), nullptr);
+    EXPECT_EQ(cache->Find(Face().path, 0x123456789ULL, 0x01D9000000000002ULL), nullptr);
+    EXPECT_EQ(cache->Find("C:\\UT\\Maps\\CTF-Other.unr", 0x123456789ULL, 0x01D9000000000001ULL), nullptr);
+    const CachedMap *broken = cache->Find(NoMap().path, 7, 3);
+    ASSERT_NE(broken, nullptr);
+    EXPECT_FALSE(broken->isMap);
+    EXPECT_FALSE(broken->title);
+}
+
+TEST(MapDetailsCacheTest, AnEmptyTitleIsNotNoTitle) {
+    MapDetailsCache cache;
+    CachedMap map = NoMap();
+    map.isMap = true;
+    map.title = "";
+    cache.Put(map);
+    const auto read = MapDetailsCache::Parse(cache.Serialized());
+    ASSERT_TRUE(read);
+    ASSERT_NE(read->Find(map.path, map.size, map.writeTime), nullptr);
+    EXPECT_EQ(read->Find(map.path, map.size, map.writeTime)->title, "");
+}
+
+TEST(MapDetailsCacheTest, ALaterEntryOfThePathTakesThePlace) {
+    MapDetailsCache cache;
+    cache.Put(Face());
+    CachedMap newer = Face();
+    newer.path = "c:\\ut\\maps\\ctf-face.unr";
+    newer.size = 1;
+    cache.Put(newer);
+    EXPECT_EQ(cache.Size(), 1u);
+    EXPECT_EQ(cache.Find(Face().path, Face().size, Face().writeTime), nullptr);
+    EXPECT_NE(cache.Find(Face().path, 1, Face().writeTime), nullptr);
+}
+
+TEST(MapDetailsCacheTest, EveryDamagedOrShortenedFileIsRefused) {
+    const std::string file = TwoMapFile();
+    ASSERT_TRUE(MapDetailsCache::Parse(file)) << "positive control";
+    for (std::size_t i = 0; i < file.size(); ++i) {
+        std::string damaged = file;
+        damaged[i] = static_cast<char>(damaged[i] ^ 0x20);
+        EXPECT_FALSE(MapDetailsCache::Parse(damaged)) << "byte " << i;
+        EXPECT_FALSE(MapDetailsCache::Parse(std::string_view(file).substr(0, i))) << "length " << i;
+    }
+    EXPECT_FALSE(MapDetailsCache::Parse(file + '\0'));
+    // A byte more after the last entry, under a sum that holds.
+    EXPECT_FALSE(MapDetailsCache::Parse(Resummed(file.substr(0, file.size() - 4) + std::string(5, '\0'))));
+    EXPECT_TRUE(MapDetailsCache::Parse(Resummed(file))) << "positive control";
+}
+
+TEST(MapDetailsCacheTest, ForeignFilesAreRefused) {
+    const char *foreign[] = {"", "[URL]\r\nProtocol=unreal\r\n", "Varnock map details\r\n",
+                             "\xC1\x83\x2A\x9E\x00\x00\x00\x00"};
+    for (const char *text : foreign)
+        EXPECT_FALSE(MapDetailsCache::Parse(text)) << text;
+    // Another version, with a sum that holds: refused all the same.
+    std::string other = MapDetailsCache().Serialized();
+    other[23] = 2;
+    EXPECT_FALSE(MapDetailsCache::Parse(Resummed(other)));
+    other[23] = 1;
+    EXPECT_TRUE(MapDetailsCache::Parse(Resummed(other))) << "positive control";
+}
+
+TEST(MapDetailsCacheTest, AHugeCountIsRefused) {
+    std::string file = MapDetailsCache().Serialized();
+    // Count 0xFFFFFFFF with a valid sum.
+    for (std::size_t i = 27; i < 31; ++i)
+        file[i] = '\xFF';
+    EXPECT_FALSE(MapDetailsCache::Parse(Resummed(file)));
+    file[27] = 0;
+    file[28] = file[29] = file[30] = 0;
+    EXPECT_TRUE(MapDetailsCache::Parse(Resummed(file))) << "positive control";
+}
+
+// Inputs the fuzzers once found trouble in, whichever reader they were for.
+TEST(MapDetailsCacheTest, FilesFoundByFuzzingAreSafe) {
+    for (const auto &entry : std::filesystem::directory_iterator(VARNOCK_FUZZ_FINDINGS)) {
+        std::ifstream file(entry.path(), std::ios::binary);
+        ASSERT_TRUE(file) << entry.path();
+        const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+        (void)MapDetailsCache::Parse(bytes);
+    }
+}
+
+} // namespace

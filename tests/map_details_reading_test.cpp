@@ -1,0 +1,226 @@
+// The background reading of every installed map's texts: what it finds, in which order, that it
+// stops when told and hands out nothing late, and its cache file between readings.
+#include "MapDetails.h"
+#include "MapDetailsReading.h"
+#include "mdlTesk.h"
+#include "MapFileWriter.h"
+#include "TestSupport.h"
+
+#include <tlhelp32.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+constexpr UINT Found = WM_APP + 1;
+
+int ThreadsOfThisProcess() {
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    int count = 0;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+        count += entry.th32OwnerProcessID == GetCurrentProcessId();
+    CloseHandle(snapshot);
+    return count;
+}
+
+MapRecipe Titled(const std::string &title, const std::string &author = "Varnock Tests") {
+    MapRecipe recipe;
+    recipe.title = title;
+    recipe.author = author;
+    recipe.screenshot = ScreenshotKind::None;
+    return recipe;
+}
+
+class MapDetailsReadingTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        window = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(window);
+        cachePath = MapDetailsCachePath();
+        ASSERT_FALSE(cachePath.empty());
+        DeleteFileA(cachePath.c_str());
+        reading = std::make_unique<MapDetailsReading>(window, Found);
+    }
+    void TearDown() override {
+        reading.reset();
+        DestroyWindow(window);
+        DeleteFileA(cachePath.c_str());
+    }
+
+    std::string Folder() const { return maps.path(); }
+    void WriteMap(const std::string &name, const MapRecipe &recipe) const {
+        WriteFile(Folder() + "\\" + name, MapFileBytes(recipe));
+    }
+    // Takes what the reading's messages bring until `count` maps have come.
+    void Collect(std::size_t count) {
+        ASSERT_TRUE(WaitUntil([&] {
+            MSG message;
+            while (PeekMessageA(&message, window, Found, Found, PM_REMOVE)) {
+                lastGeneration = message.wParam;
+                std::vector<MapTextsFound> taken = reading->Take(message.wParam);
+                got.insert(got.end(), std::make_move_iterator(taken.begin()),
+                           std::make_move_iterator(taken.end()));
+            }
+            return got.size() >= count;
+        })) << got.size()
+            << " of " << count;
+    }
+    const CachedMap &TextsOf(std::size_t index) const {
+        const auto found =
+            std::find_if(got.begin(), got.end(), [&](const auto &f) { return f.index == index; });
+        EXPECT_NE(found, got.end()) << index;
+        return found->texts;
+    }
+    void ReadAll(const std::vector<std::string> &names) {
+        got.clear();
+        reading->Start(Folder(), names, 0);
+        Collect(names.size());
+        ASSERT_TRUE(WaitUntil([&] { return !reading->Running(); }));
+    }
+
+    HWND window = nullptr;
+    std::string cachePath;
+    TempDir maps;
+    std::unique_ptr<MapDetailsReading> reading;
+    std::vector<MapTextsFound> got;
+    WPARAM lastGeneration = 0;
+};
+
+TEST_F(MapDetailsReadingTest, EveryMapComesWithItsTexts) {
+    WriteMap("CTF-One.unr", Titled("First Fort", "Ann"));
+    WriteMap("CTF-Two.unr", Titled("Second Site", "Bob"));
+    WriteFile(Folder() + "\\CTF-Junk.unr", "no map at all");
+    ReadAll({"CTF-One.unr", "CTF-Junk.unr", "CTF-Two.unr", "CTF-Gone.unr"});
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_TRUE(TextsOf(0).isMap);
+    EXPECT_EQ(TextsOf(0).title, "First Fort");
+    EXPECT_EQ(TextsOf(0).author, "Ann");
+    EXPECT_EQ(TextsOf(0).idealPlayerCount, "4-8");
+    EXPECT_FALSE(TextsOf(1).isMap);
+    EXPECT_EQ(TextsOf(2).title, "Second Site");
+    EXPECT_EQ(TextsOf(2).author, "Bob");
+    EXPECT_FALSE(TextsOf(3).isMap);
+}
+
+TEST_F(MapDetailsReadingTest, TheMapsNearestToTheViewComeFirst) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 7; ++i)
+        names.push_back("DM-Map" + std::to_string(i) + ".unr");
+    reading->Start(Folder(), names, 3);
+    Collect(names.size());
+    std::vector<std::size_t> order;
+    for (const MapTextsFound &found : got)
+        order.push_back(found.index);
+    EXPECT_EQ(order, (std::vector<std::size_t>{3, 4, 2, 5, 1, 6, 0}));
+}
+
+TEST_F(MapDetailsReadingTest, StoppedReadingsEndTheirThreadAndHandOutNothingLate) {
+    std::vector<std::string> first, second;
+    for (int i = 0; i < 200; ++i) {
+        first.push_back("CTF-Long" + std::to_string(i) + ".unr");
+        WriteMap(first.back(), Titled("Long " + std::to_string(i)));
+    }
+    second = {"CTF-Long7.unr", "CTF-Long8.unr"};
+    const int threadsBefore = ThreadsOfThisProcess();
+    const WPARAM firstGeneration = reading->Start(Folder(), first, 0);
+    reading->Stop();
+    EXPECT_FALSE(reading->Running());
+    EXPECT_EQ(ThreadsOfThisProcess(), threadsBefore) << "the worker has ended";
+    EXPECT_EQ(GetFileAttributesA(cachePath.c_str()), INVALID_FILE_ATTRIBUTES)
+        << "a reading stopped before its end writes no cache";
+    // Once the second reading has ended, its texts wait to be taken; a message of the first,
+    // as some still in the queue are, finds nothing.
+    got.clear();
+    reading->Start(Folder(), second, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !reading->Running(); }));
+    EXPECT_TRUE(reading->Take(firstGeneration).empty());
+    Collect(second.size());
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(TextsOf(0).title, "Long 7");
+    EXPECT_EQ(TextsOf(1).title, "Long 8");
+    // The reading that ran to its end wrote what both found.
+    const auto cache = MapDetailsCache::Parse(ReadFile(cachePath));
+    ASSERT_TRUE(cache);
+    EXPECT_GE(cache->Size(), 2u);
+}
+
+TEST_F(MapDetailsReadingTest, TheCacheAnswersForUnchangedFiles) {
+    const std::string path = Folder() + "\\CTF-Kept.unr";
+    WriteMap("CTF-Kept.unr", Titled("Kept Title"));
+    ReadAll({"CTF-Kept.unr"});
+    ASSERT_EQ(TextsOf(0).title, "Kept Title");
+    ASSERT_TRUE(MapDetailsCache::Parse(ReadFile(cachePath))) << "the cache was written";
+    // The next start of the program: the file is all it has.
+    reading = std::make_unique<MapDetailsReading>(window, Found);
+
+    // Other texts of the same length, with the size and time the cache holds: it answers.
+    FILETIME written;
+    {
+        const HANDLE file =
+            CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        GetFileTime(file, nullptr, nullptr, &written);
+        CloseHandle(file);
+    }
+    WriteMap("CTF-Kept.unr", Titled("Else Title"));
+    const auto setTime = [&](FILETIME time) {
+        const HANDLE file =
+            CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_TRUE(SetFileTime(file, nullptr, nullptr, &time));
+        CloseHandle(file);
+    };
+    setTime(written);
+    ReadAll({"CTF-Kept.unr"});
+    EXPECT_EQ(TextsOf(0).title, "Kept Title");
+
+    // Positive control: another time, and the file is read again.
+    ++written.dwLowDateTime;
+    setTime(written);
+    ReadAll({"CTF-Kept.unr"});
+    EXPECT_EQ(TextsOf(0).title, "Else Title");
+}
+
+TEST_F(MapDetailsReadingTest, ADamagedCacheIsNotTrustedAndIsWrittenAnew) {
+    WriteMap("CTF-Kept.unr", Titled("Kept Title"));
+    ReadAll({"CTF-Kept.unr"});
+    std::string damaged = ReadFile(cachePath);
+    ASSERT_GT(damaged.size(), 40u);
+    // The title stands in the file as it is; damaged, it would say "Lept Title".
+    const auto at = damaged.find("Kept Title");
+    ASSERT_NE(at, std::string::npos);
+    damaged[at] = 'L';
+    WriteFile(cachePath, damaged);
+    reading = std::make_unique<MapDetailsReading>(window, Found);
+    ReadAll({"CTF-Kept.unr"});
+    EXPECT_EQ(TextsOf(0).title, "Kept Title") << "read from the map, not the damaged cache";
+    const auto cache = MapDetailsCache::Parse(ReadFile(cachePath));
+    ASSERT_TRUE(cache) << "written anew";
+    EXPECT_EQ(cache->Size(), 1u);
+}
+
+// The tips keep the details of the maps shown last only: a thumbnail is up to 64 KB.
+TEST_F(MapDetailsReadingTest, TipsKeepTheDetailsOfTheMapsShownLastOnly) {
+    TempDir game;
+    CreateDirectoryA((game.path() + "\\maps").c_str(), nullptr);
+    MapRecipe recipe;
+    recipe.screenshot = ScreenshotKind::Named;
+    for (int i = 0; i < 70; ++i)
+        WriteFile(game.path() + "\\maps\\DM-Tip" + std::to_string(i) + ".unr", MapFileBytes(recipe));
+    const std::string before = GameFolder;
+    GameFolder = game.path();
+    for (int i = 0; i < 70; ++i) {
+        const MapDetails details = DetailsOfMap("DM-Tip" + std::to_string(i) + ".unr");
+        EXPECT_TRUE(details.thumbnail) << i;
+        EXPECT_LE(MapDetailsKept(), 64u);
+    }
+    EXPECT_EQ(MapDetailsKept(), 64u);
+    // The oldest went; read again, it comes back whole.
+    EXPECT_TRUE(DetailsOfMap("DM-Tip0.unr").thumbnail);
+    GameFolder = before;
+}
+
+} // namespace

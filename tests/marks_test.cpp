@@ -1,0 +1,73 @@
+// What the lists show beside the names: seen on the screen as the user sees it.
+#include "MainWindowTest.h"
+
+namespace {
+
+using namespace frmMap;
+using Names = std::vector<std::string>;
+
+class MarksTest : public MainWindowTest {
+  protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        game.WriteIni(
+            "[Botpack.CTFMapList]\r\nMaps[0]=CTF-Gone.unr\r\nMaps[1]=CTF-A.unr\r\nMaps[2]=CTF-B.unr\r\n"
+            "Maps[3]=ctf-b.unr\r\n");
+        game.AddMaps({"CTF-A.unr", "CTF-B.unr", "CTF-C.unr"});
+        Open();
+    }
+    // Pixels of entry `index` in `colour`, as the screen shows them.
+    int PixelsOf(HWND list, int index, COLORREF colour) const {
+        RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        RECT item;
+        SendMessageA(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+        const auto pixels = ClientPixels(list);
+        int count = 0;
+        for (int y = std::max(0L, item.top); y < item.bottom && y < static_cast<int>(pixels.size()); ++y)
+            count += static_cast<int>(std::count(pixels[static_cast<std::size_t>(y)].begin(),
+                                                 pixels[static_cast<std::size_t>(y)].end(), colour));
+        return count;
+    }
+};
+
+TEST_F(MarksTest, EachEntryShowsWhatItIs) {
+    const struct {
+        int16_t Index;
+        const char *name;
+        const char *marks;
+    } cases[] = {
+        {1, "CTF-Gone.unr", "(not installed)"},
+        {1, "CTF-A.unr", ""},
+        {1, "CTF-B.unr", "(repeated)"},
+        {1, "ctf-b.unr", "(repeated)"}, // the game takes names in any case
+        {0, "CTF-A.unr", "(in play list)"},
+        {0, "CTF-B.unr", "(in play list)"},
+        {0, "CTF-C.unr", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(EntryMarks(c.Index, c.name), c.marks) << c.Index << " " << c.name;
+    // The list boxes hold the names alone, which Save writes.
+    EXPECT_EQ(ListItems(playList()), (Names{"CTF-Gone.unr", "CTF-A.unr", "CTF-B.unr", "ctf-b.unr"}));
+}
+
+TEST_F(MarksTest, AnEntryNotInstalledIsGreyAndTheMarksFollowEdits) {
+    const COLORREF grey = GetSysColor(COLOR_GRAYTEXT), text = GetSysColor(COLOR_WINDOWTEXT);
+    EXPECT_GT(PixelsOf(playList(), 0, grey), 20);
+    EXPECT_EQ(PixelsOf(playList(), 1, grey), 0) << "positive control: an installed map is not grey";
+    EXPECT_GT(PixelsOf(playList(), 1, text), 20);
+    // The mark of the repeated entry makes its line longer than the plain one's.
+    EXPECT_GT(PixelsOf(playList(), 2, text), PixelsOf(playList(), 1, text) + 40);
+    // Removing one of the two ends the repetition; CTF-C added is then in the play list.
+    ListBox_SetCurSel(playList(), 3);
+    ClickControl(cmdRemoveOne);
+    EXPECT_EQ(EntryMarks(1, "CTF-B.unr"), "");
+    SelectInstalled("CTF-C.unr");
+    ClickControl(cmdAddOne);
+    EXPECT_EQ(EntryMarks(0, "CTF-C.unr"), "(in play list)");
+    const int c = ListBox_FindStringExact(installed(), -1, "CTF-C.unr");
+    ListBox_SetSel(installed(), FALSE, -1);
+    const int a = ListBox_FindStringExact(installed(), -1, "CTF-A.unr");
+    EXPECT_NEAR(PixelsOf(installed(), c, text), PixelsOf(installed(), a, text), 40) << "both marked alike";
+}
+
+} // namespace
