@@ -37,12 +37,7 @@ std::vector<INPUT> RightClick(HWND list, int index) {
     ClientToScreen(list, &at);
     std::vector<INPUT> inputs;
     for (const DWORD button : {DWORD{0}, DWORD{MOUSEEVENTF_RIGHTDOWN}, DWORD{MOUSEEVENTF_RIGHTUP}}) {
-        INPUT input{};
-        input.type = INPUT_MOUSE;
-        input.mi.dx = MulDiv(at.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
-        input.mi.dy = MulDiv(at.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
-        input.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE | button;
-        inputs.push_back(input);
+        inputs.push_back(MouseInput(at, button));
     }
     return inputs;
 }

@@ -142,11 +142,7 @@ TEST_F(DragDropTest, CancelMovesNothingAndRestoresTheCursor) {
 
 // Real mouse input through SendInput, which Wine delivers to the drag list like a user's mouse.
 void SendMouse(POINT at, DWORD buttons) {
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dx = MulDiv(at.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
-    input.mi.dy = MulDiv(at.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
-    input.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE | buttons;
+    INPUT input = MouseInput(at, buttons);
     SendInput(1, &input, sizeof input);
     PumpMessages(40);
 }

@@ -5,8 +5,6 @@
 #include "MapDetailsReading.h"
 #include "MapFileWriter.h"
 
-#include <tlhelp32.h>
-
 namespace {
 
 using namespace frmMap;
@@ -21,17 +19,6 @@ MapRecipe Map(const char *title, const char *author, const char *players) {
     recipe.idealPlayerCount = players;
     recipe.screenshot = ScreenshotKind::None;
     return recipe;
-}
-
-int ThreadsOfThisProcess() {
-    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    THREADENTRY32 entry{};
-    entry.dwSize = sizeof entry;
-    int count = 0;
-    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
-        count += entry.th32OwnerProcessID == GetCurrentProcessId();
-    CloseHandle(snapshot);
-    return count;
 }
 
 class FilterTest : public MainWindowTest {

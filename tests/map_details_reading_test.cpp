@@ -6,8 +6,6 @@
 #include "MapFileWriter.h"
 #include "TestSupport.h"
 
-#include <tlhelp32.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,17 +14,6 @@
 namespace {
 
 constexpr UINT Found = WM_APP + 1;
-
-int ThreadsOfThisProcess() {
-    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    THREADENTRY32 entry{};
-    entry.dwSize = sizeof entry;
-    int count = 0;
-    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
-        count += entry.th32OwnerProcessID == GetCurrentProcessId();
-    CloseHandle(snapshot);
-    return count;
-}
 
 MapRecipe Titled(const std::string &title, const std::string &author = "Varnock Tests") {
     MapRecipe recipe;

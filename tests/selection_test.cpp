@@ -43,11 +43,7 @@ void ClickEntry(HWND list, int index, const std::vector<WORD> &held = {}) {
     ClientToScreen(list, &at);
     SendKeys(held, 0);
     for (const DWORD button : {DWORD{0}, DWORD{MOUSEEVENTF_LEFTDOWN}, DWORD{MOUSEEVENTF_LEFTUP}}) {
-        INPUT input{};
-        input.type = INPUT_MOUSE;
-        input.mi.dx = MulDiv(at.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
-        input.mi.dy = MulDiv(at.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
-        input.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE | button;
+        INPUT input = MouseInput(at, button);
         SendInput(1, &input, sizeof input);
     }
     SendKeys(held, KEYEVENTF_KEYUP);

@@ -23,11 +23,7 @@ void MouseClick(HWND control) {
     GetWindowRect(control, &rect);
     const POINT at{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
     for (DWORD buttons : {DWORD{0}, DWORD{MOUSEEVENTF_LEFTDOWN}, DWORD{MOUSEEVENTF_LEFTUP}}) {
-        INPUT input{};
-        input.type = INPUT_MOUSE;
-        input.mi.dx = MulDiv(at.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
-        input.mi.dy = MulDiv(at.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
-        input.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE | buttons;
+        INPUT input = MouseInput(at, buttons);
         SendInput(1, &input, sizeof input);
         PumpMessages(30);
     }

@@ -111,6 +111,11 @@ void Click(HWND control);
 void DoubleClickItem(HWND list, int index);
 // A key press delivered to the focused control through the program's keyboard routing.
 void PressKey(UINT virtualKey);
+// How many threads this process runs now: a worker that was told to stop is gone.
+int ThreadsOfThisProcess();
+// A real mouse event at a point of the screen, for SendInput: a move there, with `buttons`
+// (MOUSEEVENTF_LEFTDOWN, ...) pressed or released.
+INPUT MouseInput(POINT at, DWORD buttons);
 // Real key presses through SendInput, as a user's keyboard gives them to the foreground
 // window: the keys go down in order and up in reverse, so {VK_CONTROL, 'Z'} is Ctrl+Z.
 void TypeKeys(std::vector<WORD> chord);
