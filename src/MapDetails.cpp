@@ -154,6 +154,13 @@ MapDetails DetailsFromInfo(const std::string &entry, const std::optional<MapInfo
 
 } // namespace
 
+bool MapFileExists(const std::string &mapsFolder, const std::string &entry) {
+    if (!IsPlainName(entry))
+        return false;
+    const DWORD attributes = GetFileAttributesA((mapsFolder + "\\" + entry).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 std::optional<MapInfo> ReadMapFile(const std::string &path) {
     // Sharing everything: reading a map must never stop the game or anything else opening it.
     const FileHandle file(CreateFileA(path.c_str(), GENERIC_READ,

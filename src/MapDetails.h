@@ -46,3 +46,7 @@ std::string TipText(const MapDetails &details);
 std::wstring AccessibleDescription(const MapDetails &details);
 
 void DrawThumbnail(HDC dc, int x, int y, const MapThumbnail &thumbnail);
+
+// Whether the play-list entry names a file in the maps folder: a plain name only, as the tip
+// reads none elsewhere.
+bool MapFileExists(const std::string &mapsFolder, const std::string &entry);

@@ -252,6 +252,11 @@ LRESULT OnNotify(HWND, int, NMHDR *header) {
     return result;
 }
 
+void OnTimer(HWND, UINT id) {
+    if (id == DetailsTimer)
+        MapDetails_Timer();
+}
+
 // Fonts must outlive the controls, which are destroyed after WM_DESTROY.
 void OnNcDestroy(HWND hwnd) {
     StopReadingMapDetails();
@@ -267,6 +272,7 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
         HANDLE_MSG(hwnd, WM_COMMAND, OnCommand);
         HANDLE_MSG(hwnd, WM_SYSCOMMAND, OnSysCommand);
+        HANDLE_MSG(hwnd, WM_TIMER, OnTimer);
         HANDLE_MSG(hwnd, WM_CLOSE, OnClose);
         HANDLE_MSG(hwnd, WM_ACTIVATE, OnActivate);
         HANDLE_MSG(hwnd, WM_NOTIFY, OnNotify);

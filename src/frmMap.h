@@ -88,6 +88,8 @@ void cmdSave_Click();
 // The filter over the installed list and the background reading of the maps' details.
 // The message the reading posts to the window, with its generation as wParam.
 inline constexpr UINT WM_MAPDETAILS = WM_APP + 1;
+// The timer whose message hands the window the map details found meanwhile.
+inline constexpr UINT_PTR DetailsTimer = 1;
 inline constexpr char FilterCueBanner[] = "Filter: name, title, author, players";
 void txtFilter_Create();
 void txtFilter_Change();
@@ -95,6 +97,7 @@ void txtFilter_Change();
 // their details.
 void InstalledMapsLoaded(std::vector<std::string> names);
 void MapDetails_Arrived(WPARAM generation);
+void MapDetails_Timer();
 void StopReadingMapDetails();
 // "Reading map details: 412 of 871" while the background reading lasts; empty after it.
 std::string DetailsProgress();

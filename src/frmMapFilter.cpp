@@ -5,6 +5,7 @@
 #include "AsciiCase.h"
 #include "CueBanner.h"
 #include "ListBoxUtil.h"
+#include "MapDetails.h"
 #include "MapDetailsReading.h"
 #include "MapFilter.h"
 #include "mdlTesk.h"
@@ -13,11 +14,15 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <unordered_set>
 
 namespace frmMap {
 
 namespace {
+
+// The reading whose details the timer will take.
+WPARAM ArrivedGeneration = 0;
 
 struct InstalledMap {
     std::string name;
@@ -150,13 +155,25 @@ void InstalledMapsLoaded(std::vector<std::string> names) {
     ShowGuidance();
 }
 
+// The details found are taken on a timer, whose message waits behind input and painting: taken
+// as each post came, thousands of maps' worth would keep the window from answering.
 void MapDetails_Arrived(WPARAM generation) {
+    ArrivedGeneration = generation;
+    SetTimer(hWnd(), DetailsTimer, 50, nullptr);
+}
+
+void MapDetails_Timer() {
+    KillTimer(hWnd(), DetailsTimer);
     if (!Reading)
         return;
-    const std::vector<MapTextsFound> found = Reading->Take(generation);
+    const std::vector<MapTextsFound> found = Reading->Take(ArrivedGeneration);
     if (found.empty())
         return;
     const MapFilter filter(FilterText());
+    // The maps that now match are shown at once, not one redraw each.
+    std::optional<RedrawPause> pause;
+    if (!filter.Empty())
+        pause.emplace(lstMaps(0));
     for (const MapTextsFound &map : found) {
         if (map.index >= Installed.size())
             continue;
@@ -187,8 +204,9 @@ std::string DetailsProgress() {
     return "Reading map details: " + std::to_string(DetailsKnown) + " of " + std::to_string(Installed.size());
 }
 
+// A map of another type stands in the same folder, and the tip tells of it: it is installed too.
 bool IsInstalledMap(const std::string &name) {
-    return InstalledNames.count(AsciiLowerCase(name)) != 0;
+    return InstalledNames.count(AsciiLowerCase(name)) != 0 || MapFileExists(GameFolder + "\\maps", name);
 }
 
 void SelectAllShownMaps() {

@@ -104,4 +104,14 @@ TEST_F(ContextMenuTest, TheInstalledListsMenuSelectsAllShownAndAddsThem) {
     EXPECT_EQ(PlayListHistory::UndoCount(), 1u);
 }
 
+// A map of another type in the maps folder is installed, as its tip says: only a file that is
+// not there is missing.
+TEST_F(ContextMenuTest, AMapOfAnotherTypeInTheMapsFolderIsNoMissingMap) {
+    game.AddMaps({"DM-Deck16][.unr"});
+    SetPlayList({"DM-Deck16][.unr", "CTF-Gone.unr", "..\\maps\\DM-Deck16][.unr"});
+    FocusForKeys(playList());
+    OpenMenuAndPick(ShiftF10(), 'N');
+    EXPECT_EQ(ListItems(playList()), Names{"DM-Deck16][.unr"});
+}
+
 } // namespace

@@ -17,6 +17,8 @@ class EditingTest : public MainWindowTest {
         game.AddMaps({"CTF-A.unr", "CTF-B.unr", "CTF-C.unr"});
         game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=CTF-X.unr\r\nMaps[1]=CTF-Y.unr\r\n");
         Open();
+        // The guidance label shows the reading's progress until every map's details are in.
+        WaitForMapDetails();
         before = ListItems(installed());
     }
     void TearDown() override {

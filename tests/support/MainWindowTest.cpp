@@ -34,6 +34,13 @@ void MainWindowTest::TearDown() {
     GameTest::TearDown();
 }
 
+void MainWindowTest::WaitForMapDetails() const {
+    const DWORD end = GetTickCount() + 10000;
+    while (!frmMap::DetailsProgress().empty() && static_cast<int>(end - GetTickCount()) > 0)
+        PumpMessages(10);
+    ASSERT_EQ(frmMap::DetailsProgress(), "");
+}
+
 void MainWindowTest::SelectInstalled(const std::string &name) const {
     // The installed list takes several maps at once: this one only.
     ListBox_SetSel(installed(), FALSE, -1);

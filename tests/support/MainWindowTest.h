@@ -30,6 +30,8 @@ class MainWindowTest : public GameTest {
     void ClickControl(int id) const { Click(control(id)); }
     std::string Count(int index) const { return WindowText(frmMap::lblMapCount(index)); }
     void SelectInstalled(const std::string &name) const;
+    // Pumps messages until the background reading has every installed map's details.
+    void WaitForMapDetails() const;
     void SetPlayList(const std::vector<std::string> &entries) const;
     // A drag of play-list entry `from` dropped on entry `to`, as the drag list reports it.
     void DragPlayListEntry(int from, int to) const;
