@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -316,9 +317,10 @@ void BenchBackgroundReading() {
             }
         }));
         loop.push_back(MedianMs(1, [&] {
-            titled = 0;
-            for (const std::string &name : names)
-                titled += ReadMapFile(game.folder() + "\\maps\\" + name).has_value();
+            titled = std::accumulate(
+                names.begin(), names.end(), std::size_t{0}, [&](std::size_t read, const std::string &name) {
+                    return read + ReadMapFile(game.folder() + "\\maps\\" + name).has_value();
+                });
         }));
     }
     DestroyWindow(window);
