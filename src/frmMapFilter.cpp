@@ -159,7 +159,7 @@ void InstalledMapsLoaded(std::vector<std::string> names) {
 // as each post came, thousands of maps' worth would keep the window from answering.
 void MapDetails_Arrived(WPARAM generation) {
     ArrivedGeneration = generation;
-    SetTimer(hWnd(), DetailsTimer, 50, nullptr);
+    SetTimer(hWnd(), DetailsTimer, USER_TIMER_MINIMUM, nullptr);
 }
 
 void MapDetails_Timer() {
