@@ -4,11 +4,11 @@
 
 namespace {
 
-HFONT CreateFace(const FontSpec &spec, const char *face, int dpi) {
+HFONT CreateFace(const FontSpec &wanted, const char *face, int dpi) {
     LOGFONTA logFont{};
-    logFont.lfHeight = -MulDiv(spec.centipoints, dpi, 7200);
-    logFont.lfWeight = spec.weight;
-    logFont.lfCharSet = spec.charset;
+    logFont.lfHeight = -MulDiv(wanted.centipoints, dpi, 7200);
+    logFont.lfWeight = wanted.weight;
+    logFont.lfCharSet = wanted.charset;
     std::string_view(face).copy(logFont.lfFaceName, LF_FACESIZE - 1);
     return CreateFontIndirectA(&logFont);
 }
@@ -42,20 +42,20 @@ SelectedFont Selected(HFONT font) {
             static_cast<int>(metrics.tmHeight - metrics.tmInternalLeading)};
 }
 
-HFONT CreateLayoutFont(const FontSpec &spec, int dpi, const std::vector<CaptionRoom> &captions) {
+HFONT CreateLayoutFont(const FontSpec &wanted, int dpi, const std::vector<CaptionRoom> &captions) {
     const auto fits = [&](HFONT font) {
         const SelectedFont selected = Selected(font);
         // A raster face's nearest size may be far below the one asked for at a high resolution.
         const bool sizeKept =
-            !selected.raster || selected.emHeight * 10 >= MulDiv(spec.centipoints, dpi, 7200) * 9;
-        return selected.weight >= spec.weight && sizeKept && CaptionsFit(font, captions);
+            !selected.raster || selected.emHeight * 10 >= MulDiv(wanted.centipoints, dpi, 7200) * 9;
+        return selected.weight >= wanted.weight && sizeKept && CaptionsFit(font, captions);
     };
-    HFONT asked = CreateFace(spec, spec.face, dpi);
+    HFONT asked = CreateFace(wanted, wanted.face, dpi);
     if (!Selected(asked).raster || fits(asked))
         return asked;
     // A fallback that would cut a caption too is no better than the face asked for.
     for (const char *face : FallbackFaces) {
-        HFONT fallback = CreateFace(spec, face, dpi);
+        HFONT fallback = CreateFace(wanted, face, dpi);
         if (fits(fallback)) {
             DeleteObject(asked);
             return fallback;

@@ -25,8 +25,8 @@ struct CaptionRoom {
 // face; Wine maps it to its raster "MS Sans Serif", and "MS Shell Dlg 2" to Tahoma.
 inline constexpr const char *FallbackFaces[] = {"MS Shell Dlg", "MS Shell Dlg 2"};
 
-// The font for `spec` at `dpi` dots per inch, for the captions `captions`. The caller owns it.
-HFONT CreateLayoutFont(const FontSpec &spec, int dpi, const std::vector<CaptionRoom> &captions);
+// The font for `wanted` at `dpi` dots per inch, for the captions `captions`. The caller owns it.
+HFONT CreateLayoutFont(const FontSpec &wanted, int dpi, const std::vector<CaptionRoom> &captions);
 
 // What the system selects for `font`: whether it is a raster font, and its weight.
 struct SelectedFont {
