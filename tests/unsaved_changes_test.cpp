@@ -78,23 +78,26 @@ const Way CloseWays[] = {
      [](UnsavedChangesTest &t) { SendMessageA(t.main(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
 };
 
+// Each answer to the question, with and without edits: what is asked, whether the window stays
+// where it was, and what the file holds afterwards.
+const struct Answer {
+    const char *name;
+    bool edited;
+    int answer;
+    bool asked, stays;
+    const char *saved;
+} Answers[] = {
+    {"unchanged", false, IDCANCEL, false, false, "CTF-A.unr;CTF-B.unr;"},
+    {"Yes", true, IDYES, true, false, "CTF-A.unr;CTF-B.unr;CTF-New.unr;"},
+    {"No", true, IDNO, true, false, "CTF-A.unr;CTF-B.unr;"},
+    {"Cancel", true, IDCANCEL, true, true, "CTF-A.unr;CTF-B.unr;"},
+};
+
 // Every way of closing, with and without edits, and each answer: what is asked, whether the
 // window stays, and what the file holds afterwards.
 TEST_F(UnsavedChangesTest, EveryWayOfClosingAsksOnlyWhereTheListChanged) {
-    const struct {
-        const char *name;
-        bool edited;
-        int answer;
-        bool asked, stays;
-        const char *saved;
-    } answers[] = {
-        {"unchanged", false, IDCANCEL, false, false, "CTF-A.unr;CTF-B.unr;"},
-        {"Yes", true, IDYES, true, false, "CTF-A.unr;CTF-B.unr;CTF-New.unr;"},
-        {"No", true, IDNO, true, false, "CTF-A.unr;CTF-B.unr;"},
-        {"Cancel", true, IDCANCEL, true, true, "CTF-A.unr;CTF-B.unr;"},
-    };
     for (const Way &way : CloseWays) {
-        for (const auto &a : answers) {
+        for (const Answer &a : Answers) {
             SCOPED_TRACE(std::string(way.name) + ", " + a.name);
             game.WriteIni(Stored);
             OpenAndEdit(a.edited);
@@ -147,20 +150,8 @@ const Way ChangeWays[] = {
 };
 
 TEST_F(UnsavedChangesTest, ChoosingAnotherMapTypeAsksOnlyWhereTheListChanged) {
-    const struct {
-        const char *name;
-        bool edited;
-        int answer;
-        bool asked, stays;
-        const char *saved;
-    } answers[] = {
-        {"unchanged", false, IDCANCEL, false, false, "CTF-A.unr;CTF-B.unr;"},
-        {"Yes", true, IDYES, true, false, "CTF-A.unr;CTF-B.unr;CTF-New.unr;"},
-        {"No", true, IDNO, true, false, "CTF-A.unr;CTF-B.unr;"},
-        {"Cancel", true, IDCANCEL, true, true, "CTF-A.unr;CTF-B.unr;"},
-    };
     for (const Way &way : ChangeWays) {
-        for (const auto &a : answers) {
+        for (const Answer &a : Answers) {
             SCOPED_TRACE(std::string(way.name) + ", " + a.name);
             game.WriteIni(Stored);
             OpenAndEdit(a.edited);
