@@ -101,8 +101,8 @@ void SortByName() {
 void Shuffle() {
     const std::vector<Entry> before = PlayListEntries();
     std::vector<Entry> entries = before;
-    std::random_device seed;
-    std::mt19937 random(seed());
+    std::random_device entropy;
+    std::mt19937 random(entropy());
     const auto sameNames = [&] {
         return std::equal(entries.begin(), entries.end(), before.begin(),
                           [](const Entry &a, const Entry &b) { return a.name == b.name; });
