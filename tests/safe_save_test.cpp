@@ -268,10 +268,7 @@ TEST_F(SafeSaveTest, ALockThatBeginsDuringTheSaveLeavesTheFileAsItWas) {
         GTEST_SKIP() << "the save ended before the other program could take the file";
     ASSERT_EQ(watcher.Seen().size(), 1u);
     EXPECT_EQ(watcher.Seen()[0].text,
-              "Unable to save the play list to " + ini +
-                  ".\n\nAnother program holds the file and did not let it go. Try again in "
-                  "a moment.\n\n" +
-                  ini + " was not saved; this editor left it as it was.");
+              NotSaved(ini, "Another program holds the file and did not let it go. Try again in a moment."));
     EXPECT_EQ(ReadFile(ini), LargeIni());
 }
 
@@ -424,10 +421,8 @@ TEST_F(SafeSaveTest, AWriteByAnotherProgramDuringTheSaveIsKept) {
         const auto boxes = watcher.WaitFor(1);
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text,
-                  "Unable to save the play list to " + ini +
-                      ".\n\nAnother program changed the file during the save, again and again; its "
-                      "changes are kept. Close the program that keeps writing it and save again.\n\n" +
-                      ini + " was not saved; this editor left it as it was.");
+                  NotSaved(ini, "Another program changed the file during the save, again and again; its "
+                                "changes are kept. Close the program that keeps writing it and save again."));
         EXPECT_EQ(ReadFile(ini), theirs + "Count=" + std::to_string(writes) + "\r\n");
         EXPECT_EQ(PendingFiles(ini), Names{});
     }
@@ -543,10 +538,8 @@ TEST_F(SafeSaveTest, AFileWithASecondHardLinkIsRefusedAndLeftAlone) {
         const auto boxes = watcher.WaitFor(1);
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text,
-                  "Unable to save the play list to " + ini +
-                      ".\n\nThe file has 2 names (hard links). A saved file would take the place of "
-                      "this name only and leave the others on the old list.\n\n" +
-                      ini + " was not saved; this editor left it as it was.");
+                  NotSaved(ini, "The file has 2 names (hard links). A saved file would take the place of "
+                                "this name only and leave the others on the old list."));
     }
     EXPECT_EQ(game.ReadIni(), LargeIni());
     DeleteFileA(second.c_str());

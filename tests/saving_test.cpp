@@ -127,12 +127,6 @@ SeenMessageBox SaveAndExpectOneBox(HWND saveButton) {
     return boxes[0];
 }
 
-// What a failed save says: why, and what became of the file.
-std::string NotSaved(const std::string &file, const std::string &reason) {
-    return "Unable to save the play list to " + file + ".\n\n" + reason + "\n\n" + file +
-           " was not saved; this editor left it as it was.";
-}
-
 // The game makes its configuration from Default.ini where it finds none: a file made by a save
 // would hold the play list alone, and the game would start without the rest of its settings.
 std::string NoFileYet(const std::string &file) {

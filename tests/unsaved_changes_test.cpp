@@ -78,6 +78,14 @@ const Way CloseWays[] = {
      [](UnsavedChangesTest &t) { SendMessageA(t.main(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
 };
 
+// The boxes that `act` brings up, each answered with `answer`.
+template <typename Act> std::vector<SeenMessageBox> BoxesAnswered(int answer, Act &&act) {
+    const MessageBoxWatcher watcher(GetCurrentProcessId(), answer);
+    act();
+    PumpMessages(50);
+    return watcher.Seen();
+}
+
 // Each answer to the question, with and without edits: what is asked, whether the window stays
 // where it was, and what the file holds afterwards.
 const struct Answer {
@@ -102,13 +110,7 @@ TEST_F(UnsavedChangesTest, EveryWayOfClosingAsksOnlyWhereTheListChanged) {
             game.WriteIni(Stored);
             OpenAndEdit(a.edited);
             HWND window = main();
-            std::vector<SeenMessageBox> boxes;
-            {
-                MessageBoxWatcher watcher(GetCurrentProcessId(), a.answer);
-                way.act(*this);
-                PumpMessages(50);
-                boxes = watcher.Seen();
-            }
+            const std::vector<SeenMessageBox> boxes = BoxesAnswered(a.answer, [&] { way.act(*this); });
             ASSERT_EQ(boxes.size(), a.asked ? 1u : 0u);
             if (a.asked) {
                 EXPECT_EQ(boxes[0].text, "Save the changes to the Capture The Flag play list?");
@@ -155,13 +157,7 @@ TEST_F(UnsavedChangesTest, ChoosingAnotherMapTypeAsksOnlyWhereTheListChanged) {
             SCOPED_TRACE(std::string(way.name) + ", " + a.name);
             game.WriteIni(Stored);
             OpenAndEdit(a.edited);
-            std::vector<SeenMessageBox> boxes;
-            {
-                MessageBoxWatcher watcher(GetCurrentProcessId(), a.answer);
-                way.act(*this);
-                PumpMessages(50);
-                boxes = watcher.Seen();
-            }
+            const std::vector<SeenMessageBox> boxes = BoxesAnswered(a.answer, [&] { way.act(*this); });
             ASSERT_EQ(boxes.size(), a.asked ? 1u : 0u);
             if (a.asked) {
                 EXPECT_EQ(boxes[0].text, "Save the changes to the Capture The Flag play list?");

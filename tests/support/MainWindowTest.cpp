@@ -79,3 +79,8 @@ void MainWindowTest::FocusForKeys(HWND focus) const {
     SetFocus(focus);
     PumpMessages(50);
 }
+
+std::string NotSaved(const std::string &file, const std::string &reason) {
+    return "Unable to save the play list to " + file + ".\n\n" + reason + "\n\n" + file +
+           " was not saved; this editor left it as it was.";
+}

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+// What a failed save says: why, and what became of the file.
+std::string NotSaved(const std::string &file, const std::string &reason);
+
 class GameTest : public ::testing::Test {
   protected:
     void SetUp() override;
