@@ -4,7 +4,7 @@
 #include "frmMap.h"
 #include "mdlDragList.h"
 
-#include "../res/resource.h"
+#include "../../res/resource.h"
 
 #include <commctrl.h>
 #include <windowsx.h>

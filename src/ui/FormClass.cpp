@@ -2,7 +2,7 @@
 
 #include "Win32Handles.h"
 
-#include "../res/resource.h"
+#include "../../res/resource.h"
 
 namespace {
 
