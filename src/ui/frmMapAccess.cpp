@@ -2,7 +2,7 @@
 
 #include "AppTitle.h"
 #include "ConfigAccess.h"
-#include "MapTypeTable.h"
+#include "ConfigFiles.h"
 #include "mdlTesk.h"
 
 namespace frmMap {

@@ -1,11 +1,11 @@
 #include "frmMap.h"
 
 #include "AppTitle.h"
+#include "ConfigFiles.h"
 #include "FileSearch.h"
 #include "Layout.h"
 #include "ListBoxUtil.h"
 #include "MapFileName.h"
-#include "MapTypeTable.h"
 #include "PlayListHistory.h"
 #include "mdlTesk.h"
 

@@ -2,8 +2,8 @@
 
 #include "AppTitle.h"
 #include "AsciiCase.h"
+#include "ConfigFiles.h"
 #include "ListBoxUtil.h"
-#include "MapTypeTable.h"
 #include "RunningGame.h"
 #include "SafeSave.h"
 #include "Win32Handles.h"

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <string>
-#include <vector>
 
 struct MapType {
     const char *caption;
@@ -28,17 +27,7 @@ inline constexpr std::array<MapType, 4> MapTypeTable{{
     {"Assault", "Botpack.ASVarnock", "Botpack.ASMapList", "BotPack.ASMapList", "\\maps\\AS*.unr"},
 }};
 
-// GameFolder followed by "\system\UnrealTournament.ini", or the copy of it the user chose to
-// edit instead (ChosenConfigFile).
-std::string ConfigFilePath();
-// The configuration the game's 64-bit build reads instead: GameFolder followed by
-// "\System64\UnrealTournament.ini".
-std::string ConfigFilePath64();
-
 // The sections `row`'s list may live in, as the file's play list text takes them.
-PlayListSections SectionsOf(const MapType &row);
-
-// `row`'s play list in `file`, from the section it loads from, in one read of the whole file
-// that waits out a brief lock, whose bytes are left in `bytes`. False where the file exists but
-// cannot be read.
-bool ReadPlayList(const MapType &row, const std::string &file, StoredPlayList &list, std::string &bytes);
+inline PlayListSections SectionsOf(const MapType &row) {
+    return {row.gameSectionRead, row.sectionRead};
+}

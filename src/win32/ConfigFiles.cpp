@@ -1,4 +1,4 @@
-#include "MapTypeTable.h"
+#include "ConfigFiles.h"
 
 #include "ConfigAccess.h"
 #include "SafeSave.h"
@@ -10,10 +10,6 @@ std::string ConfigFilePath() {
 
 std::string ConfigFilePath64() {
     return GameFolder + "\\System64\\UnrealTournament.ini";
-}
-
-PlayListSections SectionsOf(const MapType &row) {
-    return {row.gameSectionRead, row.sectionRead};
 }
 
 bool ReadPlayList(const MapType &row, const std::string &file, StoredPlayList &list, std::string &bytes) {
