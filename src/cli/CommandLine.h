@@ -1,0 +1,9 @@
+#pragma once
+// varnock-cli's commands over the arguments a shell gives, with the streams they answer on.
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+// The exit code (ExitCodes.h). `arguments` excludes the program's name.
+int RunCommandLine(const std::vector<std::string> &arguments, std::istream &in, std::ostream &out,
+                   std::ostream &err);
