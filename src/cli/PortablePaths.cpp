@@ -13,9 +13,14 @@ bool IsSeparator(char c) {
 } // namespace
 
 std::string JoinPath(const std::string &folder, const std::string &name) {
+#ifdef _WIN32
+    constexpr char Separator = '\\';
+#else
+    constexpr char Separator = '/';
+#endif
     if (folder.empty())
         return name;
-    return IsSeparator(folder.back()) ? folder + name : folder + "/" + name;
+    return IsSeparator(folder.back()) ? folder + name : folder + Separator + name;
 }
 
 std::string FolderOf(const std::string &path) {
