@@ -169,6 +169,75 @@ TEST(MapDetailsCacheTest, AHugeCountIsRefused) {
     EXPECT_TRUE(MapDetailsCache::Parse(Resummed(file))) << "positive control";
 }
 
+// A cache of `count` minimal entries with a correct sum, written by hand: the head, then for each
+// entry a path of five letters, its size and time, no flags and three empty texts.
+std::string MinimalEntries(std::uint32_t count) {
+    std::string file("Varnock map details\r\n\x1A\0", 23);
+    const auto u32 = [&](std::uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            file += static_cast<char>(value >> (8 * i));
+    };
+    u32(1);
+    u32(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        u32(5);
+        for (std::uint32_t rest = i, letter = 0; letter < 5; ++letter, rest /= 26)
+            file += static_cast<char>('a' + rest % 26);
+        file.append(16, '\1');
+        file += '\0';
+        file.append(12, '\0');
+    }
+    u32(0);
+    return Resummed(file);
+}
+
+// 1.6 million entries once cost 310 MB for the whole run: a cache past its bound is refused, to be
+// rebuilt smaller, and one at the bound is read.
+TEST(MapDetailsCacheTest, ACacheOfMillionsOfEntriesIsRefused) {
+    const std::string huge = MinimalEntries(1'600'000);
+    EXPECT_FALSE(MapDetailsCache::Parse(huge));
+    const auto full = MapDetailsCache::Parse(MinimalEntries(MapDetailsCacheMostEntries));
+    ASSERT_TRUE(full) << "positive control";
+    EXPECT_EQ(full->Size(), MapDetailsCacheMostEntries);
+    EXPECT_FALSE(MapDetailsCache::Parse(MinimalEntries(MapDetailsCacheMostEntries + 1)));
+}
+
+// A full cache makes room by dropping entries not asked for in this run, never those that were;
+// its file never passes its bound.
+TEST(MapDetailsCacheTest, AFullCacheDropsWhatThisRunDidNotAskFor) {
+    auto cache = MapDetailsCache::Parse(MinimalEntries(MapDetailsCacheMostEntries));
+    ASSERT_TRUE(cache);
+    const std::uint64_t stamp = 0x0101010101010101ULL;
+    ASSERT_TRUE(cache->Find("aaaaa", stamp, stamp));
+    cache->Put(Face());
+    EXPECT_EQ(cache->Size(), MapDetailsCacheMostEntries);
+    EXPECT_TRUE(cache->Find(Face().path, Face().size, Face().writeTime));
+    EXPECT_TRUE(cache->Find("aaaaa", stamp, stamp)) << "asked for in this run, so kept";
+    EXPECT_EQ(cache->Bytes(), cache->Serialized().size());
+
+    // Every entry asked for: a new one is not kept.
+    MapDetailsCache used;
+    for (std::uint32_t i = 0; i < MapDetailsCacheMostEntries; ++i) {
+        CachedMap map = NoMap();
+        map.path = "C:\\Maps\\" + std::to_string(i) + ".unr";
+        used.Put(map);
+    }
+    used.Put(Face());
+    EXPECT_EQ(used.Size(), MapDetailsCacheMostEntries);
+    EXPECT_FALSE(used.Find(Face().path, Face().size, Face().writeTime));
+    EXPECT_LE(used.Serialized().size(), MapDetailsCacheLargestFile);
+}
+
+TEST(MapDetailsCacheTest, PruningDropsTheEntriesRefused) {
+    MapDetailsCache cache;
+    cache.Put(Face());
+    cache.Put(NoMap());
+    cache.Prune([](const CachedMap &map) { return map.isMap; });
+    EXPECT_EQ(cache.Size(), 1u);
+    EXPECT_TRUE(cache.Find(Face().path, Face().size, Face().writeTime));
+    EXPECT_EQ(cache.Bytes(), cache.Serialized().size());
+}
+
 // Inputs the fuzzers once found trouble in, whichever reader they were for.
 TEST(MapDetailsCacheTest, FilesFoundByFuzzingAreSafe) {
     for (const auto &entry : std::filesystem::directory_iterator(VARNOCK_FUZZ_FINDINGS)) {

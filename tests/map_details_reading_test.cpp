@@ -189,6 +189,59 @@ TEST_F(MapDetailsReadingTest, ADamagedCacheIsNotTrustedAndIsWrittenAnew) {
     EXPECT_EQ(cache->Size(), 1u);
 }
 
+// Links planted at every name a write of the cache could take lead nowhere: the file they lead to
+// stays as it was, and the write gives up for this time. With one name left free it writes there.
+TEST_F(MapDetailsReadingTest, LinksWhereTheCacheIsWrittenAreNeverFollowed) {
+    TempDir elsewhere;
+    const std::string victim = elsewhere.path() + "\\victim.txt";
+    WriteFile(victim, "not a cache");
+    const std::string pending = cachePath + ".varnock-pending-" + std::to_string(GetCurrentProcessId()) + "-";
+    // Wine gives its process numbers again: links left behind would stand in a later test's way.
+    struct RemoveLinks {
+        std::string pending;
+        ~RemoveLinks() {
+            StartUnixProgram("/bin/sh -c \"rm -f '" + UnixPath(pending) + "'*\"");
+            WaitUntil([&] { return GetFileAttributesA((pending + "1").c_str()) == INVALID_FILE_ATTRIBUTES; });
+        }
+    } removeLinks{pending};
+    ASSERT_TRUE(StartUnixProgram("/bin/sh -c \"for n in $(seq 1 100); do ln -s '" + UnixPath(victim) + "' '" +
+                                 UnixPath(pending) + "'$n; done\""));
+    ASSERT_TRUE(
+        WaitUntil([&] { return GetFileAttributesA((pending + "100").c_str()) != INVALID_FILE_ATTRIBUTES; }));
+    MapDetailsCache cache;
+    CachedMap map;
+    map.path = victim;
+    map.size = 1;
+    map.writeTime = 1;
+    cache.Put(map);
+    EXPECT_FALSE(WriteMapDetailsCache(cachePath, cache));
+    EXPECT_EQ(ReadFile(victim), "not a cache");
+    EXPECT_EQ(GetFileAttributesA(cachePath.c_str()), INVALID_FILE_ATTRIBUTES);
+
+    // Removed from the Unix side: Wine's DeleteFile on a link deletes the file it leads to.
+    ASSERT_TRUE(StartUnixProgram("/bin/sh -c \"rm '" + UnixPath(pending) + "57'\""));
+    ASSERT_TRUE(
+        WaitUntil([&] { return GetFileAttributesA((pending + "57").c_str()) == INVALID_FILE_ATTRIBUTES; }));
+    EXPECT_TRUE(WriteMapDetailsCache(cachePath, cache));
+    EXPECT_EQ(ReadFile(victim), "not a cache");
+    EXPECT_TRUE(MapDetailsCache::Parse(ReadFile(cachePath)));
+}
+
+// A map that is gone leaves the cache when it is next written; one still there stays.
+TEST_F(MapDetailsReadingTest, MapsThatAreGoneLeaveTheCache) {
+    WriteMap("CTF-Kept.unr", Titled("Kept Title"));
+    WriteMap("CTF-Gone.unr", Titled("Gone Title"));
+    ReadAll({"CTF-Kept.unr", "CTF-Gone.unr"});
+    ASSERT_EQ(MapDetailsCache::Parse(ReadFile(cachePath))->Size(), 2u);
+    ASSERT_TRUE(DeleteFileA((Folder() + "\\CTF-Gone.unr").c_str()));
+    WriteMap("CTF-New.unr", Titled("New Title"));
+    reading = std::make_unique<MapDetailsReading>(window, Found);
+    ReadAll({"CTF-Kept.unr", "CTF-New.unr"});
+    const auto cache = MapDetailsCache::Parse(ReadFile(cachePath));
+    ASSERT_TRUE(cache);
+    EXPECT_EQ(cache->Size(), 2u);
+}
+
 // The tips keep the details of the maps shown last only: a thumbnail is up to 64 KB.
 TEST_F(MapDetailsReadingTest, TipsKeepTheDetailsOfTheMapsShownLastOnly) {
     TempDir game;

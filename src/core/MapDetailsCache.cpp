@@ -38,6 +38,14 @@ void PutText(std::string &out, const std::string &text) {
     out += text;
 }
 
+// The magic, the version, the count and the sum.
+constexpr std::uint64_t FrameBytes = Magic.size() + 12;
+
+std::uint64_t EntryBytes(const CachedMap &map) {
+    return SmallestEntry + map.path.size() + map.title.value_or(std::string()).size() + map.author.size() +
+           map.idealPlayerCount.size();
+}
+
 std::optional<std::uint64_t> TakeU64(ByteCursor &cursor) {
     const auto low = cursor.U32();
     const auto high = cursor.U32();
@@ -84,7 +92,8 @@ std::optional<CachedMap> TakeEntry(ByteCursor &cursor) {
 } // namespace
 
 std::optional<MapDetailsCache> MapDetailsCache::Parse(std::string_view bytes) {
-    if (bytes.size() < Magic.size() + 12 || bytes.substr(0, Magic.size()) != Magic)
+    if (bytes.size() < FrameBytes || bytes.size() > MapDetailsCacheLargestFile ||
+        bytes.substr(0, Magic.size()) != Magic)
         return std::nullopt;
     ByteCursor whole(bytes);
     auto body = whole.Split(bytes.size() - 4);
@@ -95,7 +104,8 @@ std::optional<MapDetailsCache> MapDetailsCache::Parse(std::string_view bytes) {
     cursor.Skip(Magic.size());
     const auto version = cursor.U32();
     const auto count = cursor.U32();
-    if (!version || *version != Version || !count || *count > cursor.Remaining() / SmallestEntry)
+    if (!version || *version != Version || !count || *count > cursor.Remaining() / SmallestEntry ||
+        *count > MapDetailsCacheMostEntries)
         return std::nullopt;
     MapDetailsCache cache;
     for (std::uint32_t i = 0; i < *count; ++i) {
@@ -106,14 +116,18 @@ std::optional<MapDetailsCache> MapDetailsCache::Parse(std::string_view bytes) {
     }
     if (cursor.Remaining() != 0)
         return std::nullopt;
+    // Read, not yet asked for.
+    for (auto &entry : cache.entries_)
+        entry.second.used = false;
+    cache.unused_ = cache.entries_.size();
     return cache;
 }
 
 std::string MapDetailsCache::Serialized() const {
     // In path order, so that the same entries always make the same file.
     std::vector<std::pair<const std::string *, const CachedMap *>> ordered;
-    for (const auto &[key, map] : entries_)
-        ordered.emplace_back(&key, &map);
+    for (const auto &[key, entry] : entries_)
+        ordered.emplace_back(&key, &entry.map);
     std::sort(ordered.begin(), ordered.end(),
               [](const auto &a, const auto &b) { return *a.first < *b.first; });
     std::string out(Magic);
@@ -135,9 +149,13 @@ std::string MapDetailsCache::Serialized() const {
 const CachedMap *MapDetailsCache::Find(const std::string &path, std::uint64_t size,
                                        std::uint64_t writeTime) const {
     const auto found = entries_.find(AsciiLowerCase(path));
-    if (found == entries_.end() || found->second.size != size || found->second.writeTime != writeTime)
+    if (found == entries_.end() || found->second.map.size != size || found->second.map.writeTime != writeTime)
         return nullptr;
-    return &found->second;
+    if (!found->second.used) {
+        found->second.used = true;
+        --unused_;
+    }
+    return &found->second.map;
 }
 
 void MapDetailsCache::Put(CachedMap map) {
@@ -148,5 +166,37 @@ void MapDetailsCache::Put(CachedMap map) {
         map.idealPlayerCount.size() > MapDetailsCacheLongestText)
         return;
     std::string key = AsciiLowerCase(map.path);
-    entries_[std::move(key)] = std::move(map);
+    const std::uint64_t bytes = EntryBytes(map);
+    const auto same = entries_.find(key);
+    if (same != entries_.end())
+        Erase(same);
+    while (entries_.size() >= MapDetailsCacheMostEntries ||
+           FrameBytes + entryBytes_ + bytes > MapDetailsCacheLargestFile) {
+        if (unused_ == 0)
+            return;
+        Erase(std::find_if(entries_.begin(), entries_.end(),
+                           [](const auto &entry) { return !entry.second.used; }));
+    }
+    entryBytes_ += bytes;
+    entries_.emplace(std::move(key), Entry{std::move(map), true});
+}
+
+void MapDetailsCache::Prune(const std::function<bool(const CachedMap &)> &keep) {
+    for (auto entry = entries_.begin(); entry != entries_.end();) {
+        const auto next = std::next(entry);
+        if (!keep(entry->second.map))
+            Erase(entry);
+        entry = next;
+    }
+}
+
+void MapDetailsCache::Erase(std::unordered_map<std::string, Entry>::iterator entry) {
+    entryBytes_ -= EntryBytes(entry->second.map);
+    if (!entry->second.used)
+        --unused_;
+    entries_.erase(entry);
+}
+
+std::uint64_t MapDetailsCache::Bytes() const {
+    return FrameBytes + entryBytes_;
 }

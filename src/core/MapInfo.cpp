@@ -16,8 +16,6 @@ constexpr int LengthPrefixedNames = 64;
 constexpr int MipEndOffsets = 63;
 // The object was saved with its script state, which comes before its properties.
 constexpr std::uint32_t HasStack = 0x02000000;
-// More entries than this in a table is no map; it keeps memory bounded whatever the file says.
-constexpr std::uint64_t LargestTable = 1 << 20;
 constexpr std::int32_t LargestSide = 2048;
 
 // The smallest entry each table can hold, to refuse a count that cannot fit before allocating.
@@ -78,20 +76,26 @@ struct Package {
 // The first look at a table; one that needs more is read again in a larger window. Tables sit
 // among the objects' data, so reading from a table's offset to the end could be the whole file.
 constexpr std::uint64_t TableWindow = 16 * 1024;
+// No table is read in a larger window than this: the name, import and export tables of real maps
+// (whole files of 9 KB to 3.9 MB) take a few hundred KB at most. A table that needs more is no
+// map's, and no entry count beyond what fits here is ever allocated for.
+constexpr std::uint64_t LargestTableWindow = 1024 * 1024;
 
 // Reads `count` entries from `offset` into `entries`; false where they are damaged or beyond
-// the file. A count that cannot fit in the rest of the file is refused before anything is read.
+// the file. A count that cannot fit in the rest of the file, or in the largest window, is refused
+// before anything is read.
 template <typename Entry, typename ReadEntry>
 bool ReadTable(MapBytes &file, std::optional<std::int32_t> offset, std::optional<std::int32_t> count,
                std::uint64_t smallest, std::vector<Entry> &entries, ReadEntry readEntry) {
     if (!offset || !count || *offset < 0 || *count < 0 || static_cast<std::uint64_t>(*offset) > file.Size())
         return false;
-    const std::uint64_t remaining = file.Size() - static_cast<std::uint64_t>(*offset);
+    const std::uint64_t reach =
+        std::min(file.Size() - static_cast<std::uint64_t>(*offset), LargestTableWindow);
     const auto wanted = static_cast<std::uint64_t>(*count);
-    if (wanted > LargestTable || wanted > remaining / smallest)
+    if (wanted > reach / smallest)
         return false;
-    for (std::uint64_t window = std::min(remaining, std::max(TableWindow, wanted * smallest));;
-         window = std::min(remaining, window * 4)) {
+    for (std::uint64_t window = std::min(reach, std::max(TableWindow, wanted * smallest));;
+         window = std::min(reach, window * 4)) {
         const auto bytes = file.Read(static_cast<std::uint64_t>(*offset), window);
         if (!bytes)
             return false;
@@ -101,7 +105,7 @@ bool ReadTable(MapBytes &file, std::optional<std::int32_t> offset, std::optional
             entries.push_back(*entry);
         if (entries.size() == wanted)
             return true;
-        if (window == remaining)
+        if (window == reach)
             return false;
     }
 }

@@ -1,13 +1,14 @@
 #include "MapDetails.h"
 
 #include "AsciiCase.h"
+#include "MapFileWindows.h"
 #include "MapInfo.h"
 #include "Twips.h"
 #include "Win32Handles.h"
 #include "mdlTesk.h"
 
 #include <algorithm>
-#include <deque>
+#include <exception>
 #include <map>
 #include <optional>
 
@@ -65,41 +66,6 @@ std::optional<FileStamp> StampOf(const std::string &path) {
     return FileStamp{static_cast<ULONGLONG>(data.nFileSizeHigh) << 32 | data.nFileSizeLow,
                      data.ftLastWriteTime};
 }
-
-// The parts of an open map file the reader asks for, each read once with ReadFile in a window of
-// at least `Window` bytes, so that parts that lie together cost one read.
-class FileBytes final : public MapBytes {
-  public:
-    FileBytes(HANDLE file, std::uint64_t size) : file_(file), size_(size) {}
-    std::uint64_t Size() const override { return size_; }
-    std::optional<std::string_view> Read(std::uint64_t offset, std::uint64_t size) override {
-        if (offset > size_ || size > size_ - offset)
-            return std::nullopt;
-        for (const auto &[start, bytes] : read_)
-            if (offset >= start && offset + size <= start + bytes.size())
-                return std::string_view(bytes).substr(static_cast<std::size_t>(offset - start),
-                                                      static_cast<std::size_t>(size));
-        const std::uint64_t length = std::min(size_ - offset, std::max(size, Window));
-        std::string bytes(static_cast<std::size_t>(length), '\0');
-        // Moving the file pointer and reading, rather than a read at an offset: under Wine that
-        // costs a round trip to its server, about 0.1 ms, where this costs a few microseconds.
-        LARGE_INTEGER at;
-        at.QuadPart = static_cast<LONGLONG>(offset);
-        DWORD got = 0;
-        if (!SetFilePointerEx(file_, at, nullptr, FILE_BEGIN) ||
-            !ReadFile(file_, bytes.data(), static_cast<DWORD>(length), &got, nullptr) || got != length)
-            return std::nullopt;
-        read_.emplace_back(offset, std::move(bytes));
-        return std::string_view(read_.back().second).substr(0, static_cast<std::size_t>(size));
-    }
-
-  private:
-    static constexpr std::uint64_t Window = 16 * 1024;
-    HANDLE file_;
-    std::uint64_t size_;
-    // A deque keeps its strings where they are, so the views handed out stay valid.
-    std::deque<std::pair<std::uint64_t, std::string>> read_;
-};
 
 // Scaled to fit the thumbnail's square, keeping its shape; never enlarged here, since drawing
 // it stretches it smoothly.
@@ -169,8 +135,22 @@ std::optional<MapInfo> ReadMapFile(const std::string &path) {
     LARGE_INTEGER size{};
     if (!file || !GetFileSizeEx(file.get(), &size) || size.QuadPart <= 0)
         return std::nullopt;
-    FileBytes bytes(file.get(), static_cast<std::uint64_t>(size.QuadPart));
-    return ReadMapInfo(bytes);
+    // Moving the file pointer and reading, rather than a read at an offset: under Wine that costs
+    // a round trip to its server, about 0.1 ms, where this costs a few microseconds.
+    MapFileWindows bytes(static_cast<std::uint64_t>(size.QuadPart), [&file](std::uint64_t offset, char *into,
+                                                                            std::size_t length) {
+        LARGE_INTEGER at;
+        at.QuadPart = static_cast<LONGLONG>(offset);
+        DWORD got = 0;
+        return SetFilePointerEx(file.get(), at, nullptr, FILE_BEGIN) &&
+               ReadFile(file.get(), into, static_cast<DWORD>(length), &got, nullptr) && got == length;
+    });
+    // Memory can run out on any file, and a map that cannot be read is one that gives nothing.
+    try {
+        return ReadMapInfo(bytes);
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
 }
 
 int ThumbnailSide() {

@@ -5,12 +5,13 @@
 
 #include <shlobj.h>
 
+#include <exception>
 #include <utility>
 
 namespace {
 
-// Larger than any cache of a real install, whose entries take about 100 bytes each.
-constexpr DWORD LargestCacheFile = 64 * 1024 * 1024;
+// How many pending names a write of the cache tries before it gives up for this time.
+constexpr int PendingNames = 100;
 
 struct Stamp {
     std::uint64_t size = 0;
@@ -124,20 +125,25 @@ void MapDetailsReading::Read(const std::string &mapsFolder, std::vector<std::str
     NearestFirst order(names.size());
     std::size_t index = 0;
     while (!stop_ && order.Next(nearest_, index)) {
-        const std::string path = mapsFolder + "\\" + names[index];
-        Stamp stamp;
-        MapTextsFound found;
-        found.index = index;
-        if (!StampOf(path, stamp)) {
-            found.texts.path = path;
-        } else if (const CachedMap *kept = cache.Find(path, stamp.size, stamp.writeTime)) {
-            found.texts = *kept;
-        } else {
-            found.texts = TextsOfFile(path, stamp);
-            cache.Put(found.texts);
-            changed = true;
+        // Nothing a map does may end the thread, which would end the program: one that cannot be
+        // read (memory run out on it, among others) is one that gives nothing, and the next follows.
+        try {
+            const std::string path = mapsFolder + "\\" + names[index];
+            Stamp stamp;
+            MapTextsFound found;
+            found.index = index;
+            if (!StampOf(path, stamp)) {
+                found.texts.path = path;
+            } else if (const CachedMap *kept = cache.Find(path, stamp.size, stamp.writeTime)) {
+                found.texts = *kept;
+            } else {
+                found.texts = TextsOfFile(path, stamp);
+                cache.Put(found.texts);
+                changed = true;
+            }
+            Hand(std::move(found), generation);
+        } catch (const std::exception &) {
         }
-        Hand(std::move(found), generation);
     }
     // Only a reading that ran to its end writes: writing a large cache takes tens of
     // milliseconds, which a stop (a change of map type, closing) must not wait for.
@@ -187,31 +193,60 @@ MapDetailsCache ReadMapDetailsCache(const std::string &path) {
     const FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     LARGE_INTEGER size{};
-    if (!file || !GetFileSizeEx(file.get(), &size) || size.QuadPart <= 0 || size.QuadPart > LargestCacheFile)
+    if (!file || !GetFileSizeEx(file.get(), &size) || size.QuadPart <= 0 ||
+        static_cast<std::uint64_t>(size.QuadPart) > MapDetailsCacheLargestFile)
         return {};
-    std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
-    DWORD got = 0;
-    if (!ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) ||
-        got != bytes.size())
+    // A cache is only ever a help: one that cannot be read, memory run out among the reasons, is
+    // rebuilt.
+    try {
+        std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
+        DWORD got = 0;
+        if (!ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) ||
+            got != bytes.size())
+            return {};
+        return MapDetailsCache::Parse(bytes).value_or(MapDetailsCache{});
+    } catch (const std::exception &) {
         return {};
-    return MapDetailsCache::Parse(bytes).value_or(MapDetailsCache{});
+    }
 }
 
-bool WriteMapDetailsCache(const std::string &path, const MapDetailsCache &cache) {
-    const std::string bytes = cache.Serialized();
-    if (bytes.size() > LargestCacheFile)
+bool WriteMapDetailsCache(const std::string &path, MapDetailsCache &cache) {
+    // Maps that are gone have no place in it; a file that cannot be looked at now (a share off
+    // line) keeps its entry.
+    cache.Prune([](const CachedMap &map) {
+        if (GetFileAttributesA(map.path.c_str()) != INVALID_FILE_ATTRIBUTES)
+            return true;
+        const DWORD error = GetLastError();
+        return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+    });
+    std::string bytes;
+    try {
+        bytes = cache.Serialized();
+    } catch (const std::exception &) {
         return false;
-    // A name of this process's own, so that two programs writing at once do not share one.
-    const std::string fresh = path + "." + std::to_string(GetCurrentProcessId()) + ".new";
-    bool written;
-    {
-        const FileHandle file(CreateFileA(fresh.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                          FILE_ATTRIBUTE_NORMAL, nullptr));
-        DWORD put = 0;
-        written = file &&
-                  WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr) &&
-                  put == bytes.size();
     }
+    if (bytes.size() > MapDetailsCacheLargestFile)
+        return false;
+    // A file of this write's own, made by it (CREATE_NEW): a name that anything else took or
+    // planted, a link among them, is passed over, never opened. Two programs writing at once
+    // each take their own.
+    std::string fresh;
+    FileHandle file;
+    for (int n = 1; n <= PendingNames && !file; ++n) {
+        fresh = path + ".varnock-pending-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(n);
+        file = FileHandle(CreateFileA(fresh.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+        const DWORD error = GetLastError();
+        if (!file && error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
+            return false;
+    }
+    if (!file)
+        return false;
+    DWORD put = 0;
+    const bool written =
+        WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr) &&
+        put == bytes.size();
+    file.reset();
     // Not flushed: a file cut short by a crash is refused by its sum and rebuilt, and flushing
     // would hold up closing the window.
     if (written && MoveFileExA(fresh.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING))

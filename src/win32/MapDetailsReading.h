@@ -69,6 +69,8 @@ class MapDetailsReading {
 std::string MapDetailsCachePath();
 // The cache file's entries; an empty cache when the file is missing, damaged or not one.
 MapDetailsCache ReadMapDetailsCache(const std::string &path);
-// Writes a new file beside it, then puts it in the old one's place, so that a reader never sees
-// half a file; false when that failed, leaving the old file as it was.
-bool WriteMapDetailsCache(const std::string &path, const MapDetailsCache &cache);
+// Drops the entries of maps that are gone, writes a new file beside it under a pending name of
+// its own, "<path>.varnock-pending-<process>-<n>" for n from 1 to 100, then puts it in the old
+// one's place, so that a reader never sees half a file; false when that failed, leaving the old
+// file as it was.
+bool WriteMapDetailsCache(const std::string &path, MapDetailsCache &cache);

@@ -1,5 +1,6 @@
 // Writes every fixture map into a folder, as the fuzzer's starting corpus, and beside them the
-// same map with each fault of its LevelInfo, whose reads end in a failure the fuzzer starts from.
+// same map with each fault of its LevelInfo, whose reads end in a failure the fuzzer starts from,
+// and the start of a hostile file.
 #include "MapFileWriter.h"
 
 #include <cstdio>
@@ -7,10 +8,14 @@
 
 namespace {
 
-bool Write(const std::string &path, const MapRecipe &recipe) {
+bool WriteBytes(const std::string &path, const std::string &bytes) {
     std::ofstream file(path, std::ios::binary);
-    file << MapFileBytes(recipe);
+    file << bytes;
     return static_cast<bool>(file);
+}
+
+bool Write(const std::string &path, const MapRecipe &recipe) {
+    return WriteBytes(path, MapFileBytes(recipe));
 }
 
 } // namespace
@@ -32,5 +37,10 @@ int main(int argc, char **argv) {
         if (!Write(folder + "/Fault" + std::to_string(fault) + ".unr", recipe))
             return 1;
     }
+    // The start of a file whose one name claims about a gigabyte, cut short and padded.
+    for (const std::size_t padding : {0, 1024, 64 * 1024})
+        if (!WriteBytes(folder + "/HostileHeader" + std::to_string(padding) + ".unr",
+                        HostileHeaderBytes() + std::string(padding, '\0')))
+            return 1;
     return 0;
 }

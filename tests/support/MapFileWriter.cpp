@@ -347,6 +347,20 @@ unsigned PictureColour(const MapRecipe &recipe, int index) {
     return (shade ^ tint) << 16 | (shade / 2) << 8 | (255 - shade) / 3;
 }
 
+std::string HostileHeaderBytes() {
+    constexpr std::uint32_t HeaderSize = 36;
+    Writer header;
+    header.U32(0x9E2A83C1);
+    header.U16(69);
+    header.U16(0);
+    header.U32(0x00000001);
+    for (const std::uint32_t count : {1u, 0u, 0u}) { // names, exports, imports
+        header.U32(count);
+        header.U32(HeaderSize);
+    }
+    return header.bytes + std::string("\x7F\xFF\xFF\xFF\x07", 5);
+}
+
 std::string MapFileBytes(const MapRecipe &recipe) {
     Package package(recipe);
     for (std::size_t i = 0; i < recipe.otherNames; ++i)

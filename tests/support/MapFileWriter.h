@@ -65,6 +65,10 @@ struct MapRecipe {
 
 std::string MapFileBytes(const MapRecipe &recipe);
 
+// A package header of 36 bytes naming one name at its end, whose length there, 7F FF FF FF 07,
+// claims about a gigabyte: the start of a file that makes a reader look for the rest of it.
+std::string HostileHeaderBytes();
+
 // The palette index of the written picture at x, y, and the colour (0xRRGGBB) of an index.
 int PicturePixel(const MapRecipe &recipe, int x, int y);
 unsigned PictureColour(const MapRecipe &recipe, int index);
