@@ -44,8 +44,9 @@ const ExpectedControl Expected[] = {
     {lblInfo, nullptr, {3, 279, 178, 325}, Sans, -11, 400, nullptr},
     {txtFilter, "", {9, 24, 170, 45}, Sans, -11, 400, nullptr},
     {lstMaps0 + 0, "", {9, 45, 170, 249}, Sans, -11, 400, nullptr},
-    {Label3, "-Installed Maps-", {43, 9, 135, 26}, Sans, -11, 700, nullptr},
-    {Label4, "-Maps in Play List-", {252, 9, 362, 26}, Sans, -11, 700, nullptr},
+    // The headings end above the filter box and the play list.
+    {Label3, "-Installed Maps-", {43, 9, 135, 23}, Sans, -11, 700, nullptr},
+    {Label4, "-Maps in Play List-", {252, 9, 362, 23}, Sans, -11, 700, nullptr},
 };
 
 bool IsHorizontalBarShown(HWND list) {
@@ -209,7 +210,7 @@ TEST_F(MainWindowTest, TheListsGrowWithTheWindowAndTheOthersFollowTheirEdges) {
           {lstMaps0 + 0, {9, 45, 270, 349}},
           {lstMaps0 + 1, {325, 24, 586, 349}},
           {cmdAddOne, {283, 96, 308, 121}},
-          {Label4, {352, 9, 462, 26}},
+          {Label4, {352, 9, 462, 23}},
           {optMapType0 + 0, {593, 24, 716, 37}},
           {cmdDown, {593, 123, 617, 147}},
           {cmdAbout, {710, 3, 728, 21}},
@@ -218,7 +219,7 @@ TEST_F(MainWindowTest, TheListsGrowWithTheWindowAndTheOthersFollowTheirEdges) {
           {lblMapCount0 + 1, {442, 352, 484, 369}},
           {Label1, {15, 352, 122, 369}},
           {lblInfo, {3, 379, 178, 425}},
-          {Label3, {43, 9, 135, 26}}}},
+          {Label3, {43, 9, 135, 23}}}},
         {"an odd 51 pixels wider",
          51,
          0,

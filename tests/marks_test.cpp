@@ -1,6 +1,8 @@
 // What the lists show beside the names: seen on the screen as the user sees it.
 #include "MainWindowTest.h"
 
+#include <cmath>
+
 namespace {
 
 using namespace frmMap;
@@ -50,8 +52,23 @@ TEST_F(MarksTest, EachEntryShowsWhatItIs) {
     EXPECT_EQ(ListItems(playList()), (Names{"CTF-Gone.unr", "CTF-A.unr", "CTF-B.unr", "ctf-b.unr"}));
 }
 
+// The contrast of two colours as the Web Content Accessibility Guidelines measure it.
+double Contrast(COLORREF a, COLORREF b) {
+    auto luminance = [](COLORREF c) {
+        auto linear = [](int channel) {
+            const double v = channel / 255.0;
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(GetRValue(c)) + 0.7152 * linear(GetGValue(c)) + 0.0722 * linear(GetBValue(c));
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 TEST_F(MarksTest, AnEntryNotInstalledIsGreyAndTheMarksFollowEdits) {
-    const COLORREF grey = GetSysColor(COLOR_GRAYTEXT), text = GetSysColor(COLOR_WINDOWTEXT);
+    // Wine's grey text colour, A6A6A6, is 2.4 to 1 on white: too light to read.
+    const COLORREF grey = RGB(110, 110, 110), text = GetSysColor(COLOR_WINDOWTEXT);
+    EXPECT_GE(Contrast(grey, GetSysColor(COLOR_WINDOW)), 4.5);
     EXPECT_GT(PixelsOf(playList(), 0, grey), 20);
     EXPECT_EQ(PixelsOf(playList(), 1, grey), 0) << "positive control: an installed map is not grey";
     EXPECT_GT(PixelsOf(playList(), 1, text), 20);

@@ -122,6 +122,13 @@ bool CreateControls(HWND parent, const ControlSpec *controls, std::size_t count,
 
 namespace {
 
+RECT ChildRect(HWND parent, HWND child) {
+    RECT rect{};
+    GetWindowRect(child, &rect);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT *>(&rect), 2);
+    return rect;
+}
+
 // The share of `extra` that `halves` (0, 1 or 2) take; a move by half takes the smaller half.
 int Share(int extra, int halves, bool move) {
     if (halves == 2)
@@ -146,8 +153,14 @@ void PlaceControls(HWND parent, const ControlSpec *controls, std::size_t count, 
         const int top = TwipsToPixelsY(control.top) + Share(extraY, anchor.moveY, true);
         const int width = TwipsToPixelsX(control.width) + Share(extraX, anchor.growX, false);
         const int height = TwipsToPixelsY(control.height) + Share(extraY, anchor.growY, false);
-        positions = DeferWindowPos(positions, GetDlgItem(parent, control.id), nullptr, left, top, width,
-                                   height, SWP_NOZORDER | SWP_NOACTIVATE);
+        HWND window = GetDlgItem(parent, control.id);
+        const RECT now = ChildRect(parent, window);
+        if (now.left == left && now.top == top && now.right == left + width && now.bottom == top + height)
+            continue;
+        // A control's old pixels, copied to its new place, would stay where its content differs
+        // at the new size (a cut name, a centred caption); it draws itself anew instead.
+        positions = DeferWindowPos(positions, window, nullptr, left, top, width, height,
+                                   SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
     }
     if (positions)
         EndDeferWindowPos(positions);

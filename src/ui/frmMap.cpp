@@ -243,6 +243,8 @@ void OnSize(HWND hwnd, UINT state, int width, int height) {
         return;
     PlaceControls(hwnd, Controls, Anchors, std::max(0, width - TwipsToPixelsX(ClientWidth)),
                   std::max(0, height - TwipsToPixelsY(ClientHeight)));
+    // Within the frame's sizing loop the next size comes before the queue would paint this one.
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
 // The map tips' drawing, which the tip window asks of its owner.
@@ -395,6 +397,10 @@ void Form_Unload(int16_t &Cancel) {
 // user chooses to stay.
 void cmdExit_Click() {
     SendMessageA(hWnd(), WM_CLOSE, 0, 0);
+}
+
+COLORREF GreyTextColor() {
+    return Form && Form->highContrast ? GetSysColor(COLOR_GRAYTEXT) : GreyText;
 }
 
 void cmdAbout_Click() {

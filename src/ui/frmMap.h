@@ -109,8 +109,16 @@ void lstMaps_ContextMenu(int16_t Index, int x, int y);
 std::string EntryMarks(int16_t Index, const std::string &name);
 // After the play list changed: the marks of both lists follow it.
 void RefreshMarks();
+// Sets the lists up to draw their entries, and to redraw them whole where that is needed.
 void ListMarks_Attach();
 void lstMaps_DrawItem(const DRAWITEMSTRUCT &item);
+// What an entry shows of its map after the name: "Facing Worlds \xB7 4-10"; empty while unknown.
+std::string EntryDetails(const std::string &name);
+// What the empty installed list says while the filter lets no map through; empty otherwise.
+std::string EmptyFilterText();
+// Grey text on the lists' background, readable (4.5 to 1 at least), or the system's colour
+// under high contrast.
+COLORREF GreyTextColor();
 // What a screen reader says of an entry: its marks, then what its tip shows.
 std::wstring MarkedEntryDescription(HWND list, int item);
 // Ctrl+A in the installed list: every map it shows.

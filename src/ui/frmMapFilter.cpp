@@ -8,6 +8,7 @@
 #include "MapDetails.h"
 #include "MapDetailsReading.h"
 #include "MapFilter.h"
+#include "MapTypeTable.h"
 #include "mdlTesk.h"
 
 #include <commctrl.h>
@@ -15,7 +16,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace frmMap {
 
@@ -27,14 +28,17 @@ WPARAM ArrivedGeneration = 0;
 struct InstalledMap {
     std::string name;
     std::string searchKey;
+    // What the entry shows after its name, once the map's details have come.
+    std::string details;
 };
 
 // Every installed map of the shown map type, in the order the search found them; the list shows
 // those the filter lets through, `Shown` holding the place of each in `Installed`.
 std::vector<InstalledMap> Installed;
 std::vector<std::size_t> Shown;
-// Every installed name in lower case, for the play list's marks and menu.
-std::unordered_set<std::string> InstalledNames;
+// Every installed name in lower case, with its place in `Installed`, for the play list's marks,
+// details and menu.
+std::unordered_map<std::string, std::size_t> InstalledNames;
 std::size_t DetailsKnown = 0;
 std::unique_ptr<MapDetailsReading> Reading;
 
@@ -136,9 +140,9 @@ void InstalledMapsLoaded(std::vector<std::string> names) {
     Installed.reserve(names.size());
     InstalledNames.clear();
     for (std::string &name : names) {
-        InstalledNames.insert(AsciiLowerCase(name));
+        InstalledNames.emplace(AsciiLowerCase(name), Installed.size());
         std::string key = SearchKey({name, {}, {}, {}});
-        Installed.push_back({std::move(name), std::move(key)});
+        Installed.push_back({std::move(name), std::move(key), {}});
     }
     DetailsKnown = 0;
     ApplyFilter();
@@ -178,14 +182,21 @@ void MapDetails_Timer() {
         if (map.index >= Installed.size())
             continue;
         InstalledMap &installed = Installed[map.index];
-        installed.searchKey = SearchKey({installed.name, map.texts.title.value_or(std::string()),
-                                         map.texts.author, map.texts.idealPlayerCount});
+        const std::string title = map.texts.title.value_or(std::string());
+        installed.searchKey =
+            SearchKey({installed.name, title, map.texts.author, map.texts.idealPlayerCount});
+        installed.details = title.empty() || map.texts.idealPlayerCount.empty()
+                                ? title + map.texts.idealPlayerCount
+                                : title + " \xB7 " + map.texts.idealPlayerCount;
         ++DetailsKnown;
         if (!filter.Empty())
             ShowIfNowMatching(map.index, filter);
     }
     if (!filter.Empty())
         ShowInstalledCount();
+    // The entries show the details that came.
+    InvalidateRect(lstMaps(0), nullptr, FALSE);
+    InvalidateRect(lstMaps(1), nullptr, FALSE);
     ShowGuidance();
     Reading->SetNearest(MiddleOfView());
 }
@@ -202,6 +213,19 @@ std::string DetailsProgress() {
     if (DetailsKnown >= Installed.size())
         return {};
     return "Reading map details: " + std::to_string(DetailsKnown) + " of " + std::to_string(Installed.size());
+}
+
+std::string EntryDetails(const std::string &name) {
+    const auto found = InstalledNames.find(AsciiLowerCase(name));
+    return found == InstalledNames.end() ? std::string() : Installed[found->second].details;
+}
+
+std::string EmptyFilterText() {
+    const std::string filter = FilterText();
+    if (!Shown.empty() || MapFilter(filter).Empty())
+        return {};
+    return std::string("No ") + MapTypeTable[static_cast<std::size_t>(CurrentMapType)].caption +
+           " map matches \"" + filter + "\". Escape clears the filter.";
 }
 
 // A map of another type stands in the same folder, and the tip tells of it: it is installed too.

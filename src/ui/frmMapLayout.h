@@ -13,6 +13,9 @@ inline constexpr int ClientHeight = 4875;
 inline constexpr COLORREF BackColor = RGB(192, 192, 192);
 // Dark red, which keeps a contrast of 4.5 to 1 on the grey for text this small.
 inline constexpr COLORREF ErrorColor = RGB(160, 0, 0);
+// The grey of secondary text on the lists' white: 5.1 to 1, where the system's grey text
+// colour may be as light as 2.4 to 1.
+inline constexpr COLORREF GreyText = RGB(110, 110, 110);
 
 inline constexpr char lblInfoStartText[] = "Pick a map type, then build its play list and click Save.";
 
@@ -46,8 +49,9 @@ inline constexpr std::array<ControlSpec, 22> Controls{{
     {txtFilter, K::EditBox, "", 135, 360, 2415, 315, F::Default},
     {lstMaps0 + 0, K::ListBox, "", 135, 675, 2415, 3060, F::Default, Align::Left, nullptr,
      LBS_EXTENDEDSEL | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS},
-    {Label3, K::Label, "-Installed Maps-", 645, 135, 1380, 255, F::Bold},
-    {Label4, K::Label, "-Maps in Play List-", 3780, 135, 1650, 255, F::Bold},
+    // The headings end above the filter box and the play list, whose borders they would cover.
+    {Label3, K::Label, "-Installed Maps-", 645, 135, 1380, 210, F::Bold},
+    {Label4, K::Label, "-Maps in Play List-", 3780, 135, 1650, 210, F::Bold},
 }};
 
 // Enlarged, the two lists share the extra width and take all the extra height; what stands

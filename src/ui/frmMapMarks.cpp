@@ -52,45 +52,6 @@ void RefreshMarks() {
     InvalidateRect(lstMaps(1), nullptr, TRUE);
 }
 
-void ListMarks_Attach() {
-    // An owner-drawn list asks its entries' height once, before it has its font.
-    for (int Index = 0; Index < 2; ++Index) {
-        HWND list = lstMaps(Index);
-        HDC dc = GetDC(list);
-        const HGDIOBJ old = SelectObject(dc, GetWindowFont(list));
-        TEXTMETRICA metrics{};
-        GetTextMetricsA(dc, &metrics);
-        SelectObject(dc, old);
-        ReleaseDC(list, dc);
-        EntryMessage(list, LB_SETITEMHEIGHT, 0, metrics.tmHeight);
-    }
-}
-
-void lstMaps_DrawItem(const DRAWITEMSTRUCT &item) {
-    const auto Index = static_cast<int16_t>(item.CtlID - lstMaps0);
-    RECT area = item.rcItem;
-    if (item.itemID != static_cast<UINT>(-1)) {
-        const std::string name = ListBoxText(item.hwndItem, static_cast<int>(item.itemID));
-        const std::string marks = EntryMarks(Index, name);
-        const bool selected = (item.itemState & ODS_SELECTED) != 0;
-        const bool grey = Index == 1 && !IsInstalledMap(name);
-        FillRect(item.hDC, &area, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-        SetBkMode(item.hDC, TRANSPARENT);
-        SetTextColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT
-                                           : grey   ? COLOR_GRAYTEXT
-                                                    : COLOR_WINDOWTEXT));
-        const HGDIOBJ oldFont = SelectObject(item.hDC, GetWindowFont(item.hwndItem));
-        const std::string text = marks.empty() ? name : name + "  " + marks;
-        RECT textArea = area;
-        textArea.left += 2;
-        DrawTextA(item.hDC, text.c_str(), static_cast<int>(text.size()), &textArea,
-                  DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
-        SelectObject(item.hDC, oldFont);
-    }
-    if (item.itemState & ODS_FOCUS)
-        DrawFocusRect(item.hDC, &area);
-}
-
 // The tip's text already says "Not installed"; the other marks follow it.
 std::wstring MarkedEntryDescription(HWND list, int item) {
     const std::string name = ListBoxText(list, item);

@@ -3,6 +3,7 @@
 #include "AsciiCase.h"
 #include "MapFileWindows.h"
 #include "MapInfo.h"
+#include "PictureShrink.h"
 #include "Twips.h"
 #include "Win32Handles.h"
 #include "mdlTesk.h"
@@ -67,37 +68,25 @@ std::optional<FileStamp> StampOf(const std::string &path) {
                      data.ftLastWriteTime};
 }
 
-// Scaled to fit the thumbnail's square, keeping its shape; never enlarged here, since drawing
-// it stretches it smoothly.
+// Scaled to fit the thumbnail's square, keeping its shape, by averaging: many screenshots are
+// dithered, and a sample of their dots is noise. Never enlarged here, since drawing it stretches
+// it smoothly.
 std::shared_ptr<const MapThumbnail> ThumbnailOf(const MapPicture &picture) {
     const int side = ThumbnailSide();
     auto thumbnail = std::make_shared<MapThumbnail>();
     const int longer = std::max(picture.width, picture.height);
     thumbnail->width = longer > side ? std::max(1, MulDiv(picture.width, side, longer)) : picture.width;
     thumbnail->height = longer > side ? std::max(1, MulDiv(picture.height, side, longer)) : picture.height;
-    const int stride = (thumbnail->width + 3) & ~3;
-    thumbnail->pixels.resize(static_cast<std::size_t>(stride) * static_cast<std::size_t>(thumbnail->height));
-    for (int y = 0; y < thumbnail->height; ++y) {
-        const int sourceY = y * picture.height / thumbnail->height;
-        for (int x = 0; x < thumbnail->width; ++x) {
-            const int sourceX = x * picture.width / thumbnail->width;
-            thumbnail->pixels[static_cast<std::size_t>(y * stride + x)] =
-                picture.pixels[static_cast<std::size_t>(sourceY * picture.width + sourceX)];
-        }
-    }
-    BITMAPINFOHEADER &header = thumbnail->info.header;
+    thumbnail->pixels = ShrinkByAreaAverage(picture, thumbnail->width, thumbnail->height);
+    if (thumbnail->pixels.empty())
+        return nullptr;
+    BITMAPINFOHEADER &header = thumbnail->info.bmiHeader;
     header.biSize = sizeof header;
     header.biWidth = thumbnail->width;
     header.biHeight = -thumbnail->height; // rows from the top
     header.biPlanes = 1;
-    header.biBitCount = 8;
+    header.biBitCount = 32;
     header.biCompression = BI_RGB;
-    header.biClrUsed = 256;
-    for (std::size_t i = 0; i < 256; ++i) {
-        const std::uint32_t colour = picture.palette[i];
-        thumbnail->info.colours[i] = {static_cast<BYTE>(colour), static_cast<BYTE>(colour >> 8),
-                                      static_cast<BYTE>(colour >> 16), 0};
-    }
     return thumbnail;
 }
 
@@ -213,8 +202,7 @@ void DrawThumbnail(HDC dc, int x, int y, const MapThumbnail &thumbnail) {
     POINT oldOrigin;
     SetBrushOrgEx(dc, 0, 0, &oldOrigin);
     StretchDIBits(dc, x + (side - width) / 2, y + (side - height) / 2, width, height, 0, 0, thumbnail.width,
-                  thumbnail.height, thumbnail.pixels.data(),
-                  reinterpret_cast<const BITMAPINFO *>(&thumbnail.info), DIB_RGB_COLORS, SRCCOPY);
+                  thumbnail.height, thumbnail.pixels.data(), &thumbnail.info, DIB_RGB_COLORS, SRCCOPY);
     SetBrushOrgEx(dc, oldOrigin.x, oldOrigin.y, nullptr);
     SetStretchBltMode(dc, oldMode);
 }

@@ -5,18 +5,17 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-// The screenshot at the size it is shown: an 8-bit DIB, rows from the top.
+// The screenshot at the size it is shown: a 32-bit DIB, rows from the top.
 struct MapThumbnail {
-    struct {
-        BITMAPINFOHEADER header;
-        RGBQUAD colours[256];
-    } info{};
-    std::vector<BYTE> pixels;
+    BITMAPINFO info{};
+    // 0x00RRGGBB, which is a 32-bit DIB's blue, green, red, unused in memory.
+    std::vector<std::uint32_t> pixels;
     int width = 0;
     int height = 0;
 };

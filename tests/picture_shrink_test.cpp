@@ -1,0 +1,77 @@
+#include "PictureShrink.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::uint32_t Grey(int level) {
+    return static_cast<std::uint32_t>(level) * 0x010101u;
+}
+
+// A dithered 8 x 8 picture: in each 2 x 2 block, two pixels of palette entry k and two of 16 + k,
+// k = 4 x block row + block column; entry i is the grey 5 x i.
+MapPicture Dithered() {
+    MapPicture picture;
+    picture.width = picture.height = 8;
+    for (int i = 0; i < 256; ++i)
+        picture.palette[static_cast<std::size_t>(i)] = Grey(std::min(255, 5 * i));
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const int k = 4 * (y / 2) + x / 2;
+            picture.pixels.push_back(static_cast<std::uint8_t>((x + y) % 2 ? 16 + k : k));
+        }
+    return picture;
+}
+
+TEST(PictureShrinkTest, EachPixelIsTheAverageOfTheAreaItCovers) {
+    // Worked by hand: (2 x 5k + 2 x 5(16 + k)) / 4 = 5k + 40. A nearest-pixel shrink gives 5k.
+    const int expected[4][4] = {
+        {40, 45, 50, 55},
+        {60, 65, 70, 75},
+        {80, 85, 90, 95},
+        {100, 105, 110, 115},
+    };
+    const std::vector<std::uint32_t> shrunk = ShrinkByAreaAverage(Dithered(), 4, 4);
+    ASSERT_EQ(shrunk.size(), 16u);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(shrunk[static_cast<std::size_t>(4 * y + x)], Grey(expected[y][x])) << x << "," << y;
+}
+
+TEST(PictureShrinkTest, PartsOfPixelsCountByTheirShare) {
+    // 6 x 6 to 4 x 4: the top left pixel covers source pixels (0,0) whole, (1,0) and (0,1) by half
+    // and (1,1) by a quarter. With the grey 10x + 40y: (0 + 5 + 20 + 12.5) / 2.25 = 16.67.
+    MapPicture picture;
+    picture.width = picture.height = 6;
+    for (int i = 0; i < 256; ++i)
+        picture.palette[static_cast<std::size_t>(i)] = Grey(i);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x)
+            picture.pixels.push_back(static_cast<std::uint8_t>(10 * x + 40 * y));
+    const std::vector<std::uint32_t> shrunk = ShrinkByAreaAverage(picture, 4, 4);
+    ASSERT_EQ(shrunk.size(), 16u);
+    EXPECT_EQ(shrunk[0], Grey(17));
+    // The bottom right one mirrors it: source pixels (5,5), (4,5), (5,4), (4,4) by 1, .5, .5, .25:
+    // (250 + 120 + 105 + 50) / 2.25 = 233.33.
+    EXPECT_EQ(shrunk[15], Grey(233));
+    // Colours average channel by channel.
+    MapPicture two;
+    two.width = 2;
+    two.height = 1;
+    two.palette[0] = 0xFF0000;
+    two.palette[1] = 0x00FF40;
+    two.pixels = {0, 1};
+    EXPECT_EQ(ShrinkByAreaAverage(two, 1, 1), std::vector<std::uint32_t>{0x808020});
+}
+
+TEST(PictureShrinkTest, TheSameSizeCopiesAndNothingComesOfNothing) {
+    const MapPicture picture = Dithered();
+    const std::vector<std::uint32_t> copy = ShrinkByAreaAverage(picture, 8, 8);
+    ASSERT_EQ(copy.size(), 64u);
+    for (std::size_t i = 0; i < 64; ++i)
+        EXPECT_EQ(copy[i], picture.palette[picture.pixels[i]]);
+    EXPECT_TRUE(ShrinkByAreaAverage(picture, 0, 4).empty());
+    EXPECT_TRUE(ShrinkByAreaAverage(MapPicture{}, 4, 4).empty());
+}
+
+} // namespace
