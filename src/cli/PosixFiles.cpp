@@ -117,7 +117,8 @@ FileResult WritePending(const std::string &file, const struct stat &like, const 
         unlink(name.c_str());
         return FileResult{FileStatus::CannotWrite, what + ": " + Reason(error)};
     };
-    if ((like.st_uid != geteuid() || like.st_gid != getegid()) && fchown(fd.get(), like.st_uid, like.st_gid) != 0)
+    if ((like.st_uid != geteuid() || like.st_gid != getegid()) &&
+        fchown(fd.get(), like.st_uid, like.st_gid) != 0)
         return fail("cannot give the new version the file's owner (run as the user who owns " + file + ")");
     if (fchmod(fd.get(), like.st_mode & 07777) != 0)
         return fail("cannot give the new version the file's mode");
@@ -139,12 +140,12 @@ FileResult WritePending(const std::string &file, const struct stat &like, const 
 } // namespace
 
 bool IsFolder(const std::string &path) {
-    struct stat st{};
+    struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool IsFile(const std::string &path) {
-    struct stat st{};
+    struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -209,7 +210,7 @@ std::string ProgramRunningFrom(const std::string &install) {
 
 FileResult KeepBackup(const std::string &file, const std::string &bytes) {
     const std::string target = Resolved(file);
-    struct stat st{};
+    struct stat st {};
     if (stat(target.c_str(), &st) != 0)
         return {FileStatus::CannotWrite, target + ": " + Reason(errno)};
     std::string pending;
@@ -231,8 +232,9 @@ FileResult ReplaceWithVersion(const std::string &file, const std::string &asRead
     for (int attempt = 0; attempt < 3; ++attempt) {
         std::string next;
         if (!make(current, next))
-            return {FileStatus::FailedCheck, "the new version of " + target + " failed its check; nothing was written"};
-        struct stat st{};
+            return {FileStatus::FailedCheck,
+                    "the new version of " + target + " failed its check; nothing was written"};
+        struct stat st {};
         if (lstat(target.c_str(), &st) != 0)
             return {FileStatus::CannotWrite, target + ": " + Reason(errno)};
         if (st.st_nlink > 1)
@@ -259,8 +261,8 @@ FileResult ReplaceWithVersion(const std::string &file, const std::string &asRead
             return {FileStatus::CannotWrite, "cannot replace " + target + ": " + Reason(error)};
         }
         if (!SyncFolder(FolderOf(target)))
-            return {FileStatus::CannotWrite, "the new version of " + target + " may not have reached the disk: " +
-                                                 Reason(errno)};
+            return {FileStatus::CannotWrite,
+                    "the new version of " + target + " may not have reached the disk: " + Reason(errno)};
         return {};
     }
     return {FileStatus::KeptChanging, "another program kept changing " + target + "; nothing was written"};
