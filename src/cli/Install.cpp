@@ -51,7 +51,8 @@ bool FindInstall(const InstallOptions &options, Install &install, std::string &e
         }
         install.mainFile = options.ini;
         install.systemFolder = FolderOf(options.ini);
-        AddGameFolders(install, options.game.empty() ? FolderOf(install.systemFolder) : options.game);
+        AddGameFolders(install,
+                       options.game.empty() ? FolderOf(FolderOf(AbsolutePath(options.ini))) : options.game);
     } else if (options.home) {
         const std::string home = HomeFolder();
         install.systemFolder = JoinPath(JoinPath(home, ".utpg"), "System");

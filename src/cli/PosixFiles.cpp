@@ -9,7 +9,10 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <set>
+#include <sstream>
 
 namespace {
 
@@ -81,6 +84,26 @@ bool SyncFolder(const std::string &folder) {
 std::string Resolved(const std::string &path) {
     std::unique_ptr<char, decltype(&std::free)> real(realpath(path.c_str(), nullptr), &std::free);
     return real ? std::string(real.get()) : path;
+}
+
+// This process and the chain of its parents: a shell whose working folder is the game's waits
+// for this program and is no game.
+std::set<std::string> ThisAndItsCallers() {
+    std::set<std::string> ids;
+    for (pid_t id = getpid(); id > 1 && ids.insert(std::to_string(id)).second;) {
+        std::ifstream stat("/proc/" + std::to_string(id) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        // The fields after the command name, which may hold spaces and parentheses: state, parent.
+        const std::size_t close = line.rfind(')');
+        std::istringstream rest(close == std::string::npos ? std::string() : line.substr(close + 1));
+        std::string state;
+        pid_t parent = 0;
+        if (!(rest >> state >> parent))
+            break;
+        id = parent;
+    }
+    return ids;
 }
 
 struct Pending {
@@ -171,6 +194,13 @@ FileResult ReadFileBytes(const std::string &path, std::string &bytes) {
     return {};
 }
 
+std::string AbsolutePath(const std::string &path) {
+    if (!path.empty() && path[0] == '/')
+        return path;
+    std::unique_ptr<char, decltype(&std::free)> here(getcwd(nullptr, 0), &std::free);
+    return here ? JoinPath(here.get(), path) : path;
+}
+
 std::string HomeFolder() {
     const char *home = std::getenv("HOME");
     return home ? home : "";
@@ -185,10 +215,10 @@ std::string ProgramRunningFrom(const std::string &install) {
     const Folder proc(opendir("/proc"));
     if (!proc)
         return {};
-    const std::string self = std::to_string(getpid());
+    const std::set<std::string> ours = ThisAndItsCallers();
     while (const dirent *entry = readdir(proc.get())) {
         const std::string id = entry->d_name;
-        if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos || id == self)
+        if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos || ours.count(id))
             continue;
         for (const char *link : {"exe", "cwd"}) {
             char target[PATH_MAX];
@@ -222,7 +252,7 @@ FileResult KeepBackup(const std::string &file, const std::string &bytes) {
         unlink(pending.c_str());
         return {FileStatus::CannotWrite, "cannot keep a copy of " + target + ": " + Reason(error)};
     }
-    SyncFolder(FolderOf(target));
+    // The copy's rename reaches the disk with the save's, in the same folder.
     return {};
 }
 

@@ -129,6 +129,10 @@ FileResult ReadFileBytes(const std::string &path, std::string &bytes) {
     return {};
 }
 
+std::string AbsolutePath(const std::string &path) {
+    return FullPath(path);
+}
+
 std::string HomeFolder() {
     const char *home = std::getenv("USERPROFILE");
     return home ? home : "";
