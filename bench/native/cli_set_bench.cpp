@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -50,8 +51,8 @@ double Milliseconds(std::chrono::steady_clock::duration time) {
 
 int RunCli(const std::vector<std::string> &arguments) {
     std::vector<char *> argv;
-    for (const std::string &argument : arguments)
-        argv.push_back(const_cast<char *>(argument.c_str()));
+    std::transform(arguments.begin(), arguments.end(), std::back_inserter(argv),
+                   [](const std::string &argument) { return const_cast<char *>(argument.c_str()); });
     argv.push_back(nullptr);
     pid_t child = 0;
     if (posix_spawn(&child, VARNOCK_CLI, nullptr, nullptr, argv.data(), environ) != 0)
