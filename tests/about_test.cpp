@@ -36,7 +36,11 @@ TEST_F(AboutTest, OpensOnceCentredWithItsVersionAndNoControlBox) {
     EXPECT_EQ(WindowText(GetDlgItem(first, frmAbout::lblVersion)), VARNOCK_PROJECT_VERSION);
     EXPECT_EQ(WindowText(GetDlgItem(first, frmAbout::Label3)), "Version:");
     EXPECT_EQ(WindowText(GetDlgItem(first, frmAbout::Label1)), "By the Varnock team");
-    EXPECT_EQ(WindowText(GetDlgItem(first, frmAbout::Label2)), VARNOCK_HOME_PAGE_SETTING);
+    // The release's guide lies beside the program; a build that names the project's address
+    // shows that instead.
+    EXPECT_EQ(WindowText(GetDlgItem(first, frmAbout::Label2)), std::string(VARNOCK_HOME_PAGE_SETTING).empty()
+                                                                   ? "See guide.md beside this program"
+                                                                   : VARNOCK_HOME_PAGE_SETTING);
     EXPECT_EQ(WindowText(first), "About Varnock Editor");
     EXPECT_EQ(GetWindow(first, GW_OWNER), nullptr);
     const LONG style = GetWindowLongA(first, GWL_STYLE);

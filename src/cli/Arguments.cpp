@@ -1,13 +1,13 @@
 #include "Arguments.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
 namespace {
 
 constexpr std::array<CommandHelp, 10> Commands{{
-    {"lists", "lists [--json]", "every list the install holds or declares",
-     "--json",
+    {"lists", "lists [--json]", "every list the install holds or declares", "--json",
      "One line a list, its fields parted by tabs: the short name (- where none), the section, the\n"
      "file, the number of maps and how many the file's game plays. The four stock lists always;\n"
      "mods' lists from the preset lines of System/*.int files and from sections with Maps[n] keys\n"
@@ -25,8 +25,8 @@ constexpr std::array<CommandHelp, 10> Commands{{
     {"clear", "clear LIST", "empties the list", "--dry-run --force",
      "An empty list is written as empty slots. The game plays its built-in list only where the\n"
      "section has no keys at all.\n"},
-    {"maps", "maps LIST [--missing] [--json]", "the installed maps of the list's kind, or its entries not installed",
-     "--missing --json",
+    {"maps", "maps LIST [--missing] [--json]",
+     "the installed maps of the list's kind, or its entries not installed", "--missing --json",
      "The maps in the install's Maps folder whose names begin as the list's maps do (CTF- for\n"
      "ctf); with --missing, the list's entries whose file is not there. Names compare without\n"
      "regard to case.\n"},
@@ -54,16 +54,16 @@ bool ParseNumber(const std::string &text, int &number) {
 } // namespace
 
 const CommandHelp *HelpOf(const std::string &command) {
-    for (const CommandHelp &help : Commands)
-        if (command == help.name)
-            return &help;
-    return nullptr;
+    const auto found = std::find_if(Commands.begin(), Commands.end(),
+                                    [&](const CommandHelp &help) { return command == help.name; });
+    return found == Commands.end() ? nullptr : &*found;
 }
 
 std::string ProgramHelp() {
-    std::string text = "Usage: varnock-cli [--ini FILE | --game DIR [--home]] COMMAND [ARGS]\n"
-                       "Edits the map play lists of Unreal Tournament's configuration, as the game reads them.\n\n"
-                       "Commands:\n";
+    std::string text =
+        "Usage: varnock-cli [--ini FILE | --game DIR [--home]] COMMAND [ARGS]\n"
+        "Edits the map play lists of Unreal Tournament's configuration, as the game reads them.\n\n"
+        "Commands:\n";
     for (const CommandHelp &help : Commands) {
         std::string name = help.name;
         name.resize(8, ' ');
@@ -87,8 +87,9 @@ std::string ProgramHelp() {
 }
 
 std::string CommandHelpText(const CommandHelp &help) {
-    return std::string("Usage: varnock-cli [--ini FILE | --game DIR [--home]] ") + help.usage + "\n" + help.summary +
-           ".\n" + (std::strlen(help.details) ? "\n" + std::string(help.details) : std::string());
+    return std::string("Usage: varnock-cli [--ini FILE | --game DIR [--home]] ") + help.usage + "\n" +
+           help.summary + ".\n" +
+           (std::strlen(help.details) ? "\n" + std::string(help.details) : std::string());
 }
 
 bool ParseArguments(const std::vector<std::string> &arguments, Arguments &parsed, std::string &error) {
@@ -154,8 +155,10 @@ bool ParseArguments(const std::vector<std::string> &arguments, Arguments &parsed
     if (!help)
         return true;
     for (const std::string &option : parsed.given) {
-        const bool everywhere = option == "--ini" || option == "--game" || option == "--home" || option == "--help";
-        if (!everywhere && (" " + std::string(help->options) + " ").find(" " + option + " ") == std::string::npos) {
+        const bool everywhere =
+            option == "--ini" || option == "--game" || option == "--home" || option == "--help";
+        if (!everywhere &&
+            (" " + std::string(help->options) + " ").find(" " + option + " ") == std::string::npos) {
             error = parsed.command + " takes no " + option;
             return false;
         }

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <istream>
+#include <iterator>
 #include <ostream>
 #include <set>
 #include <sstream>
@@ -66,8 +67,9 @@ std::vector<std::string> InstalledMaps(const Run &run, const ListPlace &place) {
             lower.rfind(AsciiLowerCase(place.mapPrefix), 0) == 0)
             maps.push_back(name);
     }
-    std::sort(maps.begin(), maps.end(),
-              [](const std::string &a, const std::string &b) { return AsciiLowerCase(a) < AsciiLowerCase(b); });
+    std::sort(maps.begin(), maps.end(), [](const std::string &a, const std::string &b) {
+        return AsciiLowerCase(a) < AsciiLowerCase(b);
+    });
     return maps;
 }
 
@@ -85,9 +87,10 @@ void RequireOperands(const Run &run, std::size_t least, std::size_t most) {
 
 void PrintEntries(const Run &run, const ListPlace &place, const StoredPlayList &stored, bool json) {
     if (json) {
-        run.out << "{\"list\": " << JsonString(NameOf(place)) << ", \"section\": " << JsonString(place.section)
-                << ", \"file\": " << JsonString(place.file) << ", \"capacity\": " << stored.capacity
-                << ", \"entries\": " << JsonArray(stored.entries) << "}\n";
+        run.out << "{\"list\": " << JsonString(NameOf(place))
+                << ", \"section\": " << JsonString(place.section) << ", \"file\": " << JsonString(place.file)
+                << ", \"capacity\": " << stored.capacity << ", \"entries\": " << JsonArray(stored.entries)
+                << "}\n";
         return;
     }
     for (const std::string &entry : stored.entries)
@@ -105,8 +108,8 @@ int Lists(const Run &run) {
                     ", \"count\": " + std::to_string(stored.entries.size()) +
                     ", \"capacity\": " + std::to_string(stored.capacity) + "}";
         else
-            run.out << (place.shortName.empty() ? "-" : place.shortName) << "\t" << place.section << "\t" << place.file
-                    << "\t" << stored.entries.size() << "\t" << stored.capacity << "\n";
+            run.out << (place.shortName.empty() ? "-" : place.shortName) << "\t" << place.section << "\t"
+                    << place.file << "\t" << stored.entries.size() << "\t" << stored.capacity << "\n";
     }
     if (run.args.json)
         run.out << json << "]\n";
@@ -140,9 +143,8 @@ int Maps(const Run &run) {
         const std::set<std::string> installed = LowerNames(InstalledMaps(run, any));
         const StoredPlayList stored = ReadList(BytesOf(place, false), place);
         shown.clear();
-        for (const std::string &entry : stored.entries)
-            if (!installed.count(AsciiLowerCase(entry)))
-                shown.push_back(entry);
+        std::copy_if(stored.entries.begin(), stored.entries.end(), std::back_inserter(shown),
+                     [&](const std::string &entry) { return !installed.count(AsciiLowerCase(entry)); });
     }
     if (run.args.json)
         run.out << JsonArray(shown) << "\n";
@@ -154,8 +156,8 @@ int Maps(const Run &run) {
 
 int Check(const Run &run) {
     std::vector<ListPlace> places;
-    for (const std::string &name : run.args.operands)
-        places.push_back(ListNamed(run, name));
+    std::transform(run.args.operands.begin(), run.args.operands.end(), std::back_inserter(places),
+                   [&](const std::string &name) { return ListNamed(run, name); });
     if (places.empty())
         places = run.lists;
     std::set<std::string> installed;
@@ -168,16 +170,18 @@ int Check(const Run &run) {
     for (const ListPlace &place : places) {
         const std::string bytes = BytesOf(place, false);
         const StoredPlayList stored = ReadList(bytes, place);
-        std::vector<std::string> problems = EntryProblems(stored.entries, stored.afterGap, [&](const std::string &map) {
-            return run.install.mapsFolder.empty() || installed.count(AsciiLowerCase(map)) > 0;
-        });
-        for (const std::string &shape : ShapeProblems(bytes, place.section))
-            problems.push_back(shape);
+        std::vector<std::string> problems =
+            EntryProblems(stored.entries, stored.afterGap, [&](const std::string &map) {
+                return run.install.mapsFolder.empty() || installed.count(AsciiLowerCase(map)) > 0;
+            });
+        const std::vector<std::string> shapes = ShapeProblems(bytes, place.section);
+        problems.insert(problems.end(), shapes.begin(), shapes.end());
         found = found || !problems.empty();
         if (run.args.json) {
             if (!run.args.operands.empty() || !problems.empty())
-                json += std::string(json.size() > 1 ? ",\n " : "") + "{\"list\": " + JsonString(NameOf(place)) +
-                        ", \"file\": " + JsonString(place.file) + ", \"problems\": " + JsonArray(problems) + "}";
+                json += std::string(json.size() > 1 ? ",\n " : "") +
+                        "{\"list\": " + JsonString(NameOf(place)) + ", \"file\": " + JsonString(place.file) +
+                        ", \"problems\": " + JsonArray(problems) + "}";
         } else {
             for (const std::string &problem : problems)
                 run.out << NameOf(place) << ": " << problem << "\n";
@@ -190,8 +194,7 @@ int Check(const Run &run) {
 
 std::vector<std::string> MapsOf(const std::vector<std::string> &names) {
     std::vector<std::string> maps;
-    for (const std::string &name : names)
-        maps.push_back(MapEntryName(name));
+    std::transform(names.begin(), names.end(), std::back_inserter(maps), MapEntryName);
     return maps;
 }
 
@@ -212,14 +215,16 @@ std::vector<std::string> EntriesToSet(const Run &run) {
     const std::vector<std::string> names(run.args.operands.begin() + 1, run.args.operands.end());
     const bool fromStdin = names.size() == 1 && names[0] == "-";
     if ((!run.args.from.empty()) + fromStdin + (!names.empty() && !fromStdin) != 1)
-        throw Failure{ExitUsage, "set takes the maps as arguments, or --from FILE, or - for the standard input"};
+        throw Failure{ExitUsage,
+                      "set takes the maps as arguments, or --from FILE, or - for the standard input"};
     if (fromStdin)
         return MapsFromLines(run.in);
     if (run.args.from.empty())
         return MapsOf(names);
     std::string text;
     if (const FileResult read = ReadFileBytes(run.args.from, text); read.status != FileStatus::Ok)
-        throw Failure{read.status == FileStatus::NotFound ? ExitNotFound : ExitUnreadable, "cannot read " + read.reason};
+        throw Failure{read.status == FileStatus::NotFound ? ExitNotFound : ExitUnreadable,
+                      "cannot read " + read.reason};
     std::istringstream lines(text);
     return MapsFromLines(lines);
 }
@@ -256,9 +261,10 @@ std::vector<std::string> EditedEntries(const Run &run, std::vector<std::string> 
             return entries;
         }
         const std::set<std::string> gone = LowerNames(maps);
-        entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                     [&](const std::string &entry) { return gone.count(AsciiLowerCase(entry)) > 0; }),
-                      entries.end());
+        entries.erase(
+            std::remove_if(entries.begin(), entries.end(),
+                           [&](const std::string &entry) { return gone.count(AsciiLowerCase(entry)) > 0; }),
+            entries.end());
         return entries;
     }
     RequireOperands(run, 2, 2);
@@ -283,11 +289,13 @@ int Write(const Run &run) {
     const StoredPlayList stored = ReadList(bytes, place);
     const std::vector<std::string> entries = EditedEntries(run, stored.entries);
     if (entries.size() > static_cast<std::size_t>(stored.capacity))
-        throw Failure{ExitUsage, place.file + " keeps at most " + std::to_string(stored.capacity) + " maps in " +
-                                     place.section + "; " + std::to_string(entries.size()) + " given"};
+        throw Failure{ExitUsage, place.file + " keeps at most " + std::to_string(stored.capacity) +
+                                     " maps in " + place.section + "; " + std::to_string(entries.size()) +
+                                     " given"};
     std::string next;
     if (!WithList(bytes, place, entries, next))
-        throw Failure{ExitCannotWrite, "the new version of " + place.file + " failed its check; nothing was written"};
+        throw Failure{ExitCannotWrite,
+                      "the new version of " + place.file + " failed its check; nothing was written"};
     if (next == bytes)
         return ExitDone;
     if (run.args.dryRun) {
@@ -296,20 +304,24 @@ int Write(const Run &run) {
     }
     if (!run.install.folder.empty()) {
         const std::string running = ProgramRunningFrom(run.install.folder);
-        const std::string hint = "A running game or server puts its own list back at its next map change and when it "
-                                 "exits; from 469d on, its console command \"ReloadConfig " +
-                                 place.section + "\" makes it read the new list.";
+        const std::string hint =
+            "A running game or server puts its own list back at its next map change and when it "
+            "exits; from 469d on, its console command \"ReloadConfig " +
+            place.section + "\" makes it read the new list.";
         if (!running.empty() && !run.args.force)
-            throw Failure{ExitGameRunning, "a game or server runs from " + run.install.folder + " (process " + running +
-                                               "); nothing was written. " + hint + " --force writes all the same."};
+            throw Failure{ExitGameRunning, "a game or server runs from " + run.install.folder + " (process " +
+                                               running + "); nothing was written. " + hint +
+                                               " --force writes all the same."};
         if (!running.empty())
             run.err << "varnock-cli: written while process " << running << " runs. " << hint << "\n";
     }
     if (const FileResult kept = KeepBackup(place.file, bytes); kept.status != FileStatus::Ok)
-        throw Failure{ExitCannotWrite, "no copy of the file could be kept, so nothing was written: " + kept.reason};
-    const FileResult written = ReplaceWithVersion(place.file, bytes, [&](const std::string &current, std::string &version) {
-        return WithList(current, place, entries, version);
-    });
+        throw Failure{ExitCannotWrite,
+                      "no copy of the file could be kept, so nothing was written: " + kept.reason};
+    const FileResult written =
+        ReplaceWithVersion(place.file, bytes, [&](const std::string &current, std::string &version) {
+            return WithList(current, place, entries, version);
+        });
     if (written.status != FileStatus::Ok)
         throw Failure{ExitCannotWrite, written.reason};
     return ExitDone;

@@ -19,10 +19,13 @@ FileResult ReadFileBytes(const std::string &path, std::string &bytes);
 // The user's home folder, or empty where the system names none.
 std::string HomeFolder();
 std::string JoinPath(const std::string &folder, const std::string &name);
+// The path from the root, for a path given relative to the working folder.
+std::string AbsolutePath(const std::string &path);
 std::string FolderOf(const std::string &path);
 
 // A program running from inside `install` (its program file or its working folder), as
-// "<id> <program>"; empty where none is.
+// "<id> <program>"; empty where none is. This program's own callers (the shell or script that
+// waits for it) are none.
 std::string ProgramRunningFrom(const std::string &install);
 
 // Makes the next version of a file from its current bytes; false where that version fails its

@@ -4,6 +4,8 @@
 #include "ExitCodes.h"
 #include "Files.h"
 
+#include <algorithm>
+
 namespace {
 
 // The names a server or a game gives its main configuration file.
@@ -29,10 +31,11 @@ void AddGameFolders(Install &install, const std::string &game) {
 std::string NameInFolder(const std::string &folder, const std::string &name) {
     if (IsFile(JoinPath(folder, name)))
         return name;
-    for (const std::string &file : FilesIn(folder))
-        if (SameNameIgnoringCase(file, name))
-            return file;
-    return name;
+    const std::vector<std::string> files = FilesIn(folder);
+    const auto found = std::find_if(files.begin(), files.end(), [&](const std::string &file) {
+        return SameNameIgnoringCase(file, name);
+    });
+    return found == files.end() ? name : *found;
 }
 
 bool FindInstall(const InstallOptions &options, Install &install, std::string &error, int &code) {
@@ -48,7 +51,8 @@ bool FindInstall(const InstallOptions &options, Install &install, std::string &e
         }
         install.mainFile = options.ini;
         install.systemFolder = FolderOf(options.ini);
-        AddGameFolders(install, options.game.empty() ? FolderOf(install.systemFolder) : options.game);
+        AddGameFolders(install,
+                       options.game.empty() ? FolderOf(FolderOf(AbsolutePath(options.ini))) : options.game);
     } else if (options.home) {
         const std::string home = HomeFolder();
         install.systemFolder = JoinPath(JoinPath(home, ".utpg"), "System");
@@ -56,8 +60,9 @@ bool FindInstall(const InstallOptions &options, Install &install, std::string &e
             if (install.mainFile.empty() && IsFile(JoinPath(install.systemFolder, name)))
                 install.mainFile = JoinPath(install.systemFolder, name);
         if (install.mainFile.empty()) {
-            error = "no configuration file in " + install.systemFolder + " (looked for UnrealTournament.ini and "
-                                                                         "ut99server.ini)";
+            error = "no configuration file in " + install.systemFolder +
+                    " (looked for UnrealTournament.ini and "
+                    "ut99server.ini)";
             return false;
         }
         if (!options.game.empty())

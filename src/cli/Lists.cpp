@@ -14,8 +14,9 @@ bool EndsWith(const std::string &name, const std::string &end) {
 }
 
 ListPlace *Named(std::vector<ListPlace> &lists, const std::string &section) {
-    const auto found = std::find_if(lists.begin(), lists.end(),
-                                    [&](const ListPlace &list) { return SameNameIgnoringCase(list.section, section); });
+    const auto found = std::find_if(lists.begin(), lists.end(), [&](const ListPlace &list) {
+        return SameNameIgnoringCase(list.section, section);
+    });
     return found == lists.end() ? nullptr : &*found;
 }
 
@@ -34,12 +35,14 @@ ListPlace PlaceOf(const std::string &section, const std::string &file) {
 // else the main file.
 std::string FileOfClass(const Install &install, const std::string &listClass) {
     if (const KnownList *known = KnownListNamed(listClass))
-        return *known->configName ? JoinPath(install.systemFolder,
-                                             NameInFolder(install.systemFolder, known->configName + std::string(".ini")))
-                                  : install.mainFile;
+        return *known->configName
+                   ? JoinPath(install.systemFolder,
+                              NameInFolder(install.systemFolder, known->configName + std::string(".ini")))
+                   : install.mainFile;
     const std::string package = listClass.substr(0, listClass.find('.'));
     const std::string own = NameInFolder(install.systemFolder, package + ".ini");
-    return IsFile(JoinPath(install.systemFolder, own)) ? JoinPath(install.systemFolder, own) : install.mainFile;
+    return IsFile(JoinPath(install.systemFolder, own)) ? JoinPath(install.systemFolder, own)
+                                                       : install.mainFile;
 }
 
 } // namespace
@@ -52,7 +55,8 @@ std::vector<ListPlace> ListsOf(const Install &install) {
     for (const std::string &folder : install.declaringFolders)
         for (const std::string &name : FilesIn(folder)) {
             std::string text;
-            if (!EndsWith(name, ".int") || ReadFileBytes(JoinPath(folder, name), text).status != FileStatus::Ok)
+            if (!EndsWith(name, ".int") ||
+                ReadFileBytes(JoinPath(folder, name), text).status != FileStatus::Ok)
                 continue;
             for (const std::string &listClass : ListClassesOfPresets(text))
                 if (!Named(lists, listClass))
@@ -78,8 +82,9 @@ std::vector<ListPlace> ListsOf(const Install &install) {
 bool FindList(const std::vector<ListPlace> &lists, const std::string &name, ListPlace &place) {
     const KnownList *known = KnownListNamed(name);
     const std::string section = known ? known->section : name;
-    const auto found = std::find_if(lists.begin(), lists.end(),
-                                    [&](const ListPlace &list) { return SameNameIgnoringCase(list.section, section); });
+    const auto found = std::find_if(lists.begin(), lists.end(), [&](const ListPlace &list) {
+        return SameNameIgnoringCase(list.section, section);
+    });
     if (found == lists.end())
         return false;
     place = *found;
@@ -99,8 +104,9 @@ StoredPlayList ReadList(const std::string &bytes, const ListPlace &place) {
 bool WithList(const std::string &current, const ListPlace &place, const std::vector<std::string> &entries,
               std::string &next) {
     const PlayListSections sections = SectionsOf(place);
-    const std::string header =
-        place.mapType >= 0 ? MapTypeTable[static_cast<std::size_t>(place.mapType)].gameSectionWritten : place.section;
+    const std::string header = place.mapType >= 0
+                                   ? MapTypeTable[static_cast<std::size_t>(place.mapType)].gameSectionWritten
+                                   : place.section;
     const PlayListFile file(current);
     const int slots = SlotsToWrite(file.List(sections), entries.size());
     next = file.With(sections, header, entries, slots);

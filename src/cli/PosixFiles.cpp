@@ -9,7 +9,10 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <set>
+#include <sstream>
 
 namespace {
 
@@ -83,6 +86,26 @@ std::string Resolved(const std::string &path) {
     return real ? std::string(real.get()) : path;
 }
 
+// This process and the chain of its parents: a shell whose working folder is the game's waits
+// for this program and is no game.
+std::set<std::string> ThisAndItsCallers() {
+    std::set<std::string> ids;
+    for (pid_t id = getpid(); id > 1 && ids.insert(std::to_string(id)).second;) {
+        std::ifstream stat("/proc/" + std::to_string(id) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        // The fields after the command name, which may hold spaces and parentheses: state, parent.
+        const std::size_t close = line.rfind(')');
+        std::istringstream rest(close == std::string::npos ? std::string() : line.substr(close + 1));
+        std::string state;
+        pid_t parent = 0;
+        if (!(rest >> state >> parent))
+            break;
+        id = parent;
+    }
+    return ids;
+}
+
 struct Pending {
     std::string name;
     int fd = -1;
@@ -117,7 +140,8 @@ FileResult WritePending(const std::string &file, const struct stat &like, const 
         unlink(name.c_str());
         return FileResult{FileStatus::CannotWrite, what + ": " + Reason(error)};
     };
-    if ((like.st_uid != geteuid() || like.st_gid != getegid()) && fchown(fd.get(), like.st_uid, like.st_gid) != 0)
+    if ((like.st_uid != geteuid() || like.st_gid != getegid()) &&
+        fchown(fd.get(), like.st_uid, like.st_gid) != 0)
         return fail("cannot give the new version the file's owner (run as the user who owns " + file + ")");
     if (fchmod(fd.get(), like.st_mode & 07777) != 0)
         return fail("cannot give the new version the file's mode");
@@ -139,12 +163,12 @@ FileResult WritePending(const std::string &file, const struct stat &like, const 
 } // namespace
 
 bool IsFolder(const std::string &path) {
-    struct stat st{};
+    struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool IsFile(const std::string &path) {
-    struct stat st{};
+    struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -170,6 +194,13 @@ FileResult ReadFileBytes(const std::string &path, std::string &bytes) {
     return {};
 }
 
+std::string AbsolutePath(const std::string &path) {
+    if (!path.empty() && path[0] == '/')
+        return path;
+    std::unique_ptr<char, decltype(&std::free)> here(getcwd(nullptr, 0), &std::free);
+    return here ? JoinPath(here.get(), path) : path;
+}
+
 std::string HomeFolder() {
     const char *home = std::getenv("HOME");
     return home ? home : "";
@@ -184,10 +215,10 @@ std::string ProgramRunningFrom(const std::string &install) {
     const Folder proc(opendir("/proc"));
     if (!proc)
         return {};
-    const std::string self = std::to_string(getpid());
+    const std::set<std::string> ours = ThisAndItsCallers();
     while (const dirent *entry = readdir(proc.get())) {
         const std::string id = entry->d_name;
-        if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos || id == self)
+        if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos || ours.count(id))
             continue;
         for (const char *link : {"exe", "cwd"}) {
             char target[PATH_MAX];
@@ -209,7 +240,7 @@ std::string ProgramRunningFrom(const std::string &install) {
 
 FileResult KeepBackup(const std::string &file, const std::string &bytes) {
     const std::string target = Resolved(file);
-    struct stat st{};
+    struct stat st {};
     if (stat(target.c_str(), &st) != 0)
         return {FileStatus::CannotWrite, target + ": " + Reason(errno)};
     std::string pending;
@@ -221,7 +252,7 @@ FileResult KeepBackup(const std::string &file, const std::string &bytes) {
         unlink(pending.c_str());
         return {FileStatus::CannotWrite, "cannot keep a copy of " + target + ": " + Reason(error)};
     }
-    SyncFolder(FolderOf(target));
+    // The copy's rename reaches the disk with the save's, in the same folder.
     return {};
 }
 
@@ -231,8 +262,9 @@ FileResult ReplaceWithVersion(const std::string &file, const std::string &asRead
     for (int attempt = 0; attempt < 3; ++attempt) {
         std::string next;
         if (!make(current, next))
-            return {FileStatus::FailedCheck, "the new version of " + target + " failed its check; nothing was written"};
-        struct stat st{};
+            return {FileStatus::FailedCheck,
+                    "the new version of " + target + " failed its check; nothing was written"};
+        struct stat st {};
         if (lstat(target.c_str(), &st) != 0)
             return {FileStatus::CannotWrite, target + ": " + Reason(errno)};
         if (st.st_nlink > 1)
@@ -259,8 +291,8 @@ FileResult ReplaceWithVersion(const std::string &file, const std::string &asRead
             return {FileStatus::CannotWrite, "cannot replace " + target + ": " + Reason(error)};
         }
         if (!SyncFolder(FolderOf(target)))
-            return {FileStatus::CannotWrite, "the new version of " + target + " may not have reached the disk: " +
-                                                 Reason(errno)};
+            return {FileStatus::CannotWrite,
+                    "the new version of " + target + " may not have reached the disk: " + Reason(errno)};
         return {};
     }
     return {FileStatus::KeptChanging, "another program kept changing " + target + "; nothing was written"};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -21,9 +22,28 @@ std::vector<std::string_view> LinesOf(std::string_view text) {
 
 enum class Op { Keep, Remove, Add };
 
+// Where each line stands, for finding the next place of a line in a few steps.
+using Places = std::unordered_map<std::string_view, std::vector<std::size_t>>;
+Places PlacesOf(const std::vector<std::string_view> &lines) {
+    Places places;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        places[lines[i]].push_back(i);
+    return places;
+}
+
+// The first place of `line` at or after `from`, or npos.
+std::size_t NextPlace(const Places &places, std::string_view line, std::size_t from) {
+    const auto found = places.find(line);
+    if (found == places.end())
+        return std::string_view::npos;
+    const auto at = std::lower_bound(found->second.begin(), found->second.end(), from);
+    return at == found->second.end() ? std::string_view::npos : *at;
+}
+
 // A save changes lines in place and adds lines, so an edit script is found by walking both
 // versions: a line changed where the next ones agree again, else lines added or removed up to
-// the next run of agreeing lines. Not the shortest script in every case, but always a true one.
+// the next place where a few lines agree. Not the shortest script in every case, but always a
+// true one.
 std::vector<Op> EditScript(const std::vector<std::string_view> &a, const std::vector<std::string_view> &b) {
     const auto agree = [&](std::size_t i, std::size_t j) {
         for (int k = 0; k < 3; ++k, ++i, ++j) {
@@ -34,6 +54,7 @@ std::vector<Op> EditScript(const std::vector<std::string_view> &a, const std::ve
         }
         return true;
     };
+    const Places inA = PlacesOf(a), inB = PlacesOf(b);
     std::vector<Op> ops;
     std::size_t i = 0, j = 0;
     while (i < a.size() || j < b.size()) {
@@ -41,30 +62,21 @@ std::vector<Op> EditScript(const std::vector<std::string_view> &a, const std::ve
             ops.push_back(Op::Keep), ++i, ++j;
             continue;
         }
-        if (i < a.size() && j < b.size() && agree(i + 1, j + 1)) {
-            ops.push_back(Op::Remove), ++i;
-            ops.push_back(Op::Add), ++j;
-            continue;
-        }
-        std::size_t added = 0, removed = 0;
-        while (j + added < b.size() && !agree(i, j + added))
-            ++added;
-        while (i + removed < a.size() && !agree(i + removed, j))
-            ++removed;
-        const bool addsMeet = agree(i, j + added), removalsMeet = agree(i + removed, j);
-        if (addsMeet && added > 0 && (!removalsMeet || added <= removed)) {
-            ops.insert(ops.end(), added, Op::Add);
-            j += added;
-        } else if (removalsMeet && removed > 0) {
-            ops.insert(ops.end(), removed, Op::Remove);
-            i += removed;
-        } else if (i < a.size() && j < b.size()) {
-            ops.push_back(Op::Remove), ++i;
-            ops.push_back(Op::Add), ++j;
-        } else if (i < a.size()) {
-            ops.push_back(Op::Remove), ++i;
+        const std::size_t addsTo = i < a.size() ? NextPlace(inB, a[i], j) : b.size();
+        const std::size_t removalsTo = j < b.size() ? NextPlace(inA, b[j], i) : a.size();
+        const bool addsMeet = addsTo != std::string_view::npos && agree(i, addsTo);
+        const bool removalsMeet = removalsTo != std::string_view::npos && agree(removalsTo, j);
+        if (addsMeet && (!removalsMeet || addsTo - j <= removalsTo - i)) {
+            ops.insert(ops.end(), addsTo - j, Op::Add);
+            j = addsTo;
+        } else if (removalsMeet) {
+            ops.insert(ops.end(), removalsTo - i, Op::Remove);
+            i = removalsTo;
         } else {
-            ops.push_back(Op::Add), ++j;
+            if (i < a.size())
+                ops.push_back(Op::Remove), ++i;
+            if (j < b.size())
+                ops.push_back(Op::Add), ++j;
         }
     }
     return ops;

@@ -10,10 +10,7 @@
 namespace {
 
 struct CloseHandleOf {
-    void operator()(HANDLE handle) const {
-        if (handle && handle != INVALID_HANDLE_VALUE)
-            CloseHandle(handle);
-    }
+    void operator()(HANDLE handle) const { CloseHandle(handle); }
 };
 using Handle = std::unique_ptr<void, CloseHandleOf>;
 
@@ -23,9 +20,9 @@ Handle Owned(HANDLE handle) {
 
 std::string Reason(DWORD error) {
     char *text = nullptr;
-    const DWORD length =
-        FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, error, 0, reinterpret_cast<char *>(&text), 0, nullptr);
+    const DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                            FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, error, 0, reinterpret_cast<char *>(&text), 0, nullptr);
     std::string reason = length ? std::string(text, length) : "error " + std::to_string(error);
     LocalFree(text);
     while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.'))
@@ -60,25 +57,29 @@ bool ReadAll(HANDLE file, std::string &bytes) {
 // The new version, written whole into a file of this run's own beside `file` (CREATE_NEW: a
 // name already taken is passed over, never opened), with the file's attributes, flushed and
 // read back.
-FileResult WritePending(const std::string &file, DWORD attributes, const std::string &bytes, std::string &name) {
+FileResult WritePending(const std::string &file, DWORD attributes, const std::string &bytes,
+                        std::string &name) {
     static int counter = 0;
     Handle pending;
     for (int tries = 0; tries < 100 && !pending; ++tries) {
-        name = file + ".varnock-pending-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter++);
-        pending = Owned(CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                    attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE),
-                                    nullptr));
+        name = file + ".varnock-pending-" + std::to_string(GetCurrentProcessId()) + "-" +
+               std::to_string(counter++);
+        pending = Owned(CreateFileA(
+            name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+            attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE), nullptr));
         if (!pending && GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
-            return {FileStatus::CannotWrite, "cannot create a new file beside " + file + ": " + Reason(GetLastError())};
+            return {FileStatus::CannotWrite,
+                    "cannot create a new file beside " + file + ": " + Reason(GetLastError())};
     }
     if (!pending)
         return {FileStatus::CannotWrite, "cannot create a new file beside " + file};
     DWORD put = 0;
     std::string back;
-    const bool written = WriteFile(pending.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr) &&
-                         put == bytes.size() && FlushFileBuffers(pending.get()) &&
-                         SetFilePointer(pending.get(), 0, nullptr, FILE_BEGIN) == 0 && ReadAll(pending.get(), back) &&
-                         back == bytes;
+    const bool written =
+        WriteFile(pending.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr) &&
+        put == bytes.size() && FlushFileBuffers(pending.get()) &&
+        SetFilePointer(pending.get(), 0, nullptr, FILE_BEGIN) == 0 && ReadAll(pending.get(), back) &&
+        back == bytes;
     const DWORD error = GetLastError();
     pending.reset();
     if (!written) {
@@ -115,17 +116,21 @@ std::vector<std::string> FilesIn(const std::string &folder) {
 }
 
 FileResult ReadFileBytes(const std::string &path, std::string &bytes) {
-    const Handle file = Owned(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const Handle file = Owned(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
         const DWORD error = GetLastError();
         return {error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? FileStatus::NotFound
-                                                                                : FileStatus::Unreadable,
+                                                                               : FileStatus::Unreadable,
                 path + ": " + Reason(error)};
     }
     if (!ReadAll(file.get(), bytes))
         return {FileStatus::Unreadable, path + ": " + Reason(GetLastError())};
     return {};
+}
+
+std::string AbsolutePath(const std::string &path) {
+    return FullPath(path);
 }
 
 std::string HomeFolder() {
@@ -142,10 +147,12 @@ std::string ProgramRunningFrom(const std::string &install) {
         return {};
     PROCESSENTRY32 entry{};
     entry.dwSize = sizeof entry;
-    for (BOOL more = Process32First(snapshot.get(), &entry); more; more = Process32Next(snapshot.get(), &entry)) {
+    for (BOOL more = Process32First(snapshot.get(), &entry); more;
+         more = Process32Next(snapshot.get(), &entry)) {
         if (entry.th32ProcessID == GetCurrentProcessId())
             continue;
-        const Handle process = Owned(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID));
+        const Handle process =
+            Owned(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID));
         char path[MAX_PATH];
         DWORD length = MAX_PATH;
         if (process && QueryFullProcessImageNameA(process.get(), 0, path, &length) && length > root.size() &&
@@ -174,20 +181,24 @@ FileResult ReplaceWithVersion(const std::string &file, const std::string &asRead
     for (int attempt = 0; attempt < 3; ++attempt) {
         std::string next;
         if (!make(current, next))
-            return {FileStatus::FailedCheck, "the new version of " + file + " failed its check; nothing was written"};
+            return {FileStatus::FailedCheck,
+                    "the new version of " + file + " failed its check; nothing was written"};
         const DWORD attributes = GetFileAttributesA(file.c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
             return {FileStatus::CannotWrite, file + " is read-only"};
         {
-            const Handle handle = Owned(CreateFileA(file.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+            const Handle handle = Owned(CreateFileA(file.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
             BY_HANDLE_FILE_INFORMATION information{};
-            if (handle && GetFileInformationByHandle(handle.get(), &information) && information.nNumberOfLinks > 1)
-                return {FileStatus::CannotWrite, file + " has " + std::to_string(information.nNumberOfLinks) +
-                                                     " names (hard links); a new version would replace one of them only"};
+            if (handle && GetFileInformationByHandle(handle.get(), &information) &&
+                information.nNumberOfLinks > 1)
+                return {FileStatus::CannotWrite,
+                        file + " has " + std::to_string(information.nNumberOfLinks) +
+                            " names (hard links); a new version would replace one of them only"};
         }
         std::string pending;
-        if (FileResult written = WritePending(file, attributes, next, pending); written.status != FileStatus::Ok)
+        if (FileResult written = WritePending(file, attributes, next, pending);
+            written.status != FileStatus::Ok)
             return written;
         // The last look, with no writer let in while it reads: another program's write is never
         // undone. The handle goes before the rename, which it would keep from replacing the file.
@@ -195,8 +206,8 @@ FileResult ReplaceWithVersion(const std::string &file, const std::string &asRead
         bool looked = false;
         DWORD error = 0;
         {
-            const Handle look = Owned(CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+            const Handle look = Owned(CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
             looked = look && ReadAll(look.get(), now);
             error = GetLastError();
         }
@@ -209,9 +220,10 @@ FileResult ReplaceWithVersion(const std::string &file, const std::string &asRead
             current = now;
             continue;
         }
-        const bool moved = MoveFileExA(pending.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+        const bool moved =
+            MoveFileExA(pending.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
         if (!moved) {
-            const DWORD error = GetLastError();
+            error = GetLastError();
             DeleteFileA(pending.c_str());
             return {FileStatus::CannotWrite, "cannot replace " + file + ": " + Reason(error)};
         }

@@ -8,8 +8,8 @@
 #include <string_view>
 
 struct ConfigLine {
-    int number;             // from 1
-    std::string_view text;  // without its line end
+    int number;               // from 1
+    std::string_view text;    // without its line end
     std::string_view section; // the name of the header above it, empty before the first
     bool header;
 };

@@ -20,10 +20,10 @@ bool Contains(const std::vector<std::string> &names, std::string_view name) {
 } // namespace
 
 const KnownList *KnownListNamed(std::string_view name) {
-    for (const KnownList &list : KnownLists)
-        if (SameNameIgnoringCase(name, list.shortName) || SameNameIgnoringCase(name, list.section))
-            return &list;
-    return nullptr;
+    const auto found = std::find_if(KnownLists.begin(), KnownLists.end(), [&](const KnownList &list) {
+        return SameNameIgnoringCase(name, list.shortName) || SameNameIgnoringCase(name, list.section);
+    });
+    return found == KnownLists.end() ? nullptr : &*found;
 }
 
 std::vector<std::string> ListClassesOfPresets(std::string_view intText) {

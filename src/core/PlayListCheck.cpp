@@ -40,8 +40,9 @@ std::vector<std::string> EntryProblems(const std::vector<std::string> &entries, 
             problems.push_back(Slot(i) + ": " + entries[i] + " is not installed");
         const auto [first, isNew] = firstAt.emplace(AsciiLowerCase(entries[i]), i);
         if (!isNew && !ended) {
-            problems.push_back(Slot(i) + ": " + entries[i] + " stands again (first at " + Slot(first->second) +
-                               "); the rotation goes back to the start after it, and the maps after it never play");
+            problems.push_back(
+                Slot(i) + ": " + entries[i] + " stands again (first at " + Slot(first->second) +
+                "); the rotation goes back to the start after it, and the maps after it never play");
             ended = true;
         }
     }
@@ -78,13 +79,14 @@ std::vector<std::string> ShapeProblems(std::string_view ini, std::string_view se
         if (IsSlotKey(key, slot)) {
             const auto [earlier, isNew] = slotLine.emplace(slot, line.number);
             if (!isNew) {
-                problems.push_back(where + Slot(slot) + " again (first on line " + std::to_string(earlier->second) +
-                                   "); the game takes the last one");
+                problems.push_back(where + Slot(slot) + " again (first on line " +
+                                   std::to_string(earlier->second) + "); the game takes the last one");
                 earlier->second = line.number;
             }
         } else if (LooksLikeSlot(key)) {
-            problems.push_back(where + "\"" + std::string(key) + "\" is no slot the game reads (it reads Maps[n] "
-                                                                   "exactly, n from 0 to 4095)");
+            problems.push_back(where + "\"" + std::string(key) +
+                               "\" is no slot the game reads (it reads Maps[n] "
+                               "exactly, n from 0 to 4095)");
         }
     });
     return problems;

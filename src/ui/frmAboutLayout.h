@@ -14,7 +14,7 @@ inline constexpr std::array<ControlSpec, 5> Controls{{
      BS_DEFPUSHBUTTON},
     {Label1, ControlKind::Label, "By " VARNOCK_AUTHOR, 450, 180, 3030, 330, FontId::BoldHeading},
     // An address is longer than a name: the regular font, and the width of the window.
-    {Label2, ControlKind::Label, VARNOCK_HOME_PAGE, 120, 690, 3765, 330, FontId::Default, Align::Center},
+    {Label2, ControlKind::Label, VARNOCK_CONTACT, 120, 690, 3765, 330, FontId::Default, Align::Center},
     {Label3, ControlKind::Label, "Version:", 2655, 1305, 600, 195, FontId::Default},
     {lblVersion, ControlKind::Label, "", 2745, 1575, 825, 195, FontId::Default, Align::Center},
 }};
