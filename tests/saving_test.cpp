@@ -5,6 +5,7 @@
 #include "mdlTesk.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -310,12 +311,60 @@ TEST_F(SavingTest, WhereNoCopyCanBeMadeNothingIsWritten) {
     {
         SCOPED_TRACE("a folder stands where the copy goes");
         CreateDirectoryA((game.ini64Path() + ".varnock-backup").c_str(), nullptr);
-        EXPECT_EQ(SaveAndExpectOneBox(control(cmdSave)).text, "Unable to copy " + game.ini64Path() + " to " +
-                                                                  game.ini64Path() + ".varnock-backup" +
-                                                                  noCopy);
+        const std::string text = SaveAndExpectOneBox(control(cmdSave)).text;
+        const std::string expected =
+            "Unable to copy " + game.ini64Path() + " to " + game.ini64Path() + ".varnock-backup" + noCopy;
+        EXPECT_EQ(text.substr(0, expected.size()), expected);
+        EXPECT_EQ(text.substr(expected.size(), 19), "\n\nWindows reports: ") << "the system's reason";
         RemoveDirectoryA((game.ini64Path() + ".varnock-backup").c_str());
     }
     EXPECT_EQ(game.ReadIni(), RealisticIni);
+    EXPECT_EQ(game.ReadIni64(), RealisticIni);
+}
+
+// A System64 folder that cannot be written (immutable, which root under Wine cannot write either):
+// Save names the file and the reason, and saves into System alone when the user says so.
+TEST_F(SavingTest, AnUnwritableSystem64IsLeftOutWhenTheUserSaysSo) {
+    game.WriteIni(RealisticIni);
+    game.WriteIni64(RealisticIni);
+    Open();
+    SetPlayList({"CTF-A.unr"});
+    const std::string system64 = UnixPath(game.folder() + "\\System64");
+    TempDir marks;
+    const auto chattr = [&](const char *change, const std::string &mark) {
+        ASSERT_TRUE(StartUnixProgram("/bin/sh -c \"chattr " + std::string(change) + " '" + system64 +
+                                     "'; touch '" + UnixPath(marks.path() + "\\" + mark) + "'\""));
+        ASSERT_TRUE(WaitUntil([&] {
+            return GetFileAttributesA((marks.path() + "\\" + mark).c_str()) != INVALID_FILE_ATTRIBUTES;
+        }));
+    };
+    chattr("+i", "fixed");
+    struct Unfix {
+        std::function<void()> undo;
+        ~Unfix() { undo(); }
+    } unfix{[&] { chattr("-i", "unfixed"); }};
+    {
+        MessageBoxWatcher watcher(GetCurrentProcessId(), IDNO);
+        Click(control(cmdSave));
+        const auto boxes = watcher.WaitFor(1);
+        ASSERT_EQ(boxes.size(), 1u);
+        const std::string start = "This editor cannot change " + game.ini64Path() +
+                                  ", which the game's 64-bit build reads, or make files beside it: ";
+        EXPECT_EQ(boxes[0].text.substr(0, start.size()), start);
+        EXPECT_NE(boxes[0].text.find("\n\nSave the play list into " + game.iniPath() + " alone?"),
+                  std::string::npos)
+            << boxes[0].text;
+        EXPECT_EQ(boxes[0].buttons, (std::vector<std::string>{"&Yes", "&No"}));
+    }
+    EXPECT_EQ(game.ReadIni(), RealisticIni) << "No saves nothing";
+    {
+        MessageBoxWatcher watcher(GetCurrentProcessId(), IDYES);
+        Click(control(cmdSave));
+        EXPECT_EQ(watcher.WaitFor(1).size(), 1u);
+        PumpMessages(50);
+        EXPECT_EQ(watcher.Seen().size(), 1u) << "the save into System reports nothing";
+    }
+    EXPECT_TRUE(SavedWhole(game.ReadIni(), RealisticIni, "botpack.ctfmaplist", {"CTF-A.unr"}));
     EXPECT_EQ(game.ReadIni64(), RealisticIni);
 }
 
