@@ -5,6 +5,7 @@
 #include "ConfigAccess.h"
 #include "ConfigFiles.h"
 #include "ListBoxUtil.h"
+#include "LongPaths.h"
 #include "RunningGame.h"
 #include "SafeSave.h"
 #include "Win32Handles.h"
@@ -200,6 +201,21 @@ bool SaveWithoutUnwritable64(std::vector<SaveTarget> &targets) {
     return true;
 }
 
+// The longest names a save makes beside each file: the pending files of its copy and of its new
+// version. Checked before anything is made, so that a save either can make them all or says so.
+bool LongestPathTooLong(const std::vector<SaveTarget> &targets) {
+    for (const SaveTarget &target : targets) {
+        const std::string pending = NextPendingPath(BackupPath(AsOnDisk(target.file)));
+        if (PathTooLong(pending)) {
+            ShowError("Unable to save the play list to " + AsOnDisk(target.file) +
+                      ": this editor must make files beside it, such as " + pending + ".\n\n" +
+                      PathTooLongText(pending));
+            return true;
+        }
+    }
+    return false;
+}
+
 void ShowUnreadable(const std::string &file) {
     ShowError("Unable to read " + AsOnDisk(file) +
               ", which another program is using, so the play list was not saved.\n\nTry again in a moment.");
@@ -208,6 +224,11 @@ void ShowUnreadable(const std::string &file) {
 } // namespace
 
 void cmdSave_Click() {
+    if (PathTooLong(ConfigFilePath())) {
+        ShowError("Unable to save the play list to " + ConfigFilePath() + ".\n\n" +
+                  PathTooLongText(ConfigFilePath()));
+        return;
+    }
     if (PlayListUnread) {
         ShowError("The " + std::string(CurrentRow().caption) + " play list could not be read from " +
                   AsOnDisk(ConfigFilePath()) +
@@ -253,7 +274,7 @@ void cmdSave_Click() {
     }
     if (!std::all_of(targets.begin(), targets.end(), RemoveMapsAfterTheGap))
         return;
-    if (!SaveWithoutUnwritable64(targets))
+    if (!SaveWithoutUnwritable64(targets) || LongestPathTooLong(targets))
         return;
     // Every copy is made before the first write, so a save that cannot keep one writes nothing.
     DWORD copyError = 0;
