@@ -140,6 +140,33 @@ TEST_F(StartupTest, TheChoiceIsRememberedAndWinsOverTheRegistryWhileItHoldsTheGa
     EXPECT_EQ(WindowText(main()), Title(game.folder()));
 }
 
+// A registered install that is not there is passed over like a chosen one that no longer holds
+// the game, and the guidance label says which and why.
+TEST_F(StartupTest, ARegisteredFolderThatIsNotThereGivesWayToTheNextSource) {
+    game.AddMaps({"CTF-Picked.unr"});
+    RegisterFolder("C:\\NoSuchGame");
+    FolderPickerDriver picker({game.folder()});
+    Open();
+    EXPECT_EQ(picker.Answered().size(), 1u);
+    EXPECT_EQ(WindowText(main()), Title(game.folder()));
+    EXPECT_EQ(
+        WindowText(GetDlgItem(main(), frmMap::lblInfo)),
+        "The install the game's installer registered, C:\\NoSuchGame, was passed over: it does not exist "
+        "or cannot be reached. Editing the install you chose.");
+
+    // The chosen install gone, the registered one that holds the game is taken, and the label says so.
+    DestroyWindow(main());
+    RegisterFolder(game.folder());
+    TempDir gone;
+    SetRegString(HKEY_CURRENT_USER, VarnockKey, "Game Folder", gone.path() + "\\Gone");
+    Open();
+    EXPECT_EQ(WindowText(main()), Title(game.folder()));
+    EXPECT_EQ(WindowText(GetDlgItem(main(), frmMap::lblInfo)),
+              "The install chosen before, " + gone.path() +
+                  "\\Gone, was passed over: it does not exist or cannot be reached. Editing the install the "
+                  "game's installer registered.");
+}
+
 class GameFolderMenuTest : public MainWindowTest {};
 
 TEST_F(GameFolderMenuTest, CtrlOAndTheSystemMenuLoadAnotherInstall) {

@@ -5,6 +5,7 @@
 #include "mdlTesk.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -310,13 +311,116 @@ TEST_F(SavingTest, WhereNoCopyCanBeMadeNothingIsWritten) {
     {
         SCOPED_TRACE("a folder stands where the copy goes");
         CreateDirectoryA((game.ini64Path() + ".varnock-backup").c_str(), nullptr);
-        EXPECT_EQ(SaveAndExpectOneBox(control(cmdSave)).text, "Unable to copy " + game.ini64Path() + " to " +
-                                                                  game.ini64Path() + ".varnock-backup" +
-                                                                  noCopy);
+        const std::string text = SaveAndExpectOneBox(control(cmdSave)).text;
+        const std::string expected =
+            "Unable to copy " + game.ini64Path() + " to " + game.ini64Path() + ".varnock-backup" + noCopy;
+        EXPECT_EQ(text.substr(0, expected.size()), expected);
+        EXPECT_EQ(text.substr(expected.size(), 19), "\n\nWindows reports: ") << "the system's reason";
         RemoveDirectoryA((game.ini64Path() + ".varnock-backup").c_str());
     }
     EXPECT_EQ(game.ReadIni(), RealisticIni);
     EXPECT_EQ(game.ReadIni64(), RealisticIni);
+}
+
+// A System64 folder that cannot be written (immutable, which root under Wine cannot write either):
+// Save names the file and the reason, and saves into System alone when the user says so.
+TEST_F(SavingTest, AnUnwritableSystem64IsLeftOutWhenTheUserSaysSo) {
+    game.WriteIni(RealisticIni);
+    game.WriteIni64(RealisticIni);
+    Open();
+    SetPlayList({"CTF-A.unr"});
+    const std::string system64 = UnixPath(game.folder() + "\\System64");
+    TempDir marks;
+    const auto chattr = [&](const char *change, const std::string &mark) {
+        ASSERT_TRUE(StartUnixProgram("/bin/sh -c \"chattr " + std::string(change) + " '" + system64 +
+                                     "'; touch '" + UnixPath(marks.path() + "\\" + mark) + "'\""));
+        ASSERT_TRUE(WaitUntil([&] {
+            return GetFileAttributesA((marks.path() + "\\" + mark).c_str()) != INVALID_FILE_ATTRIBUTES;
+        }));
+    };
+    chattr("+i", "fixed");
+    struct Unfix {
+        std::function<void()> undo;
+        ~Unfix() { undo(); }
+    } unfix{[&] { chattr("-i", "unfixed"); }};
+    {
+        MessageBoxWatcher watcher(GetCurrentProcessId(), IDNO);
+        Click(control(cmdSave));
+        const auto boxes = watcher.WaitFor(1);
+        ASSERT_EQ(boxes.size(), 1u);
+        const std::string start = "This editor cannot change " + game.ini64Path() +
+                                  ", which the game's 64-bit build reads, or make files beside it: ";
+        EXPECT_EQ(boxes[0].text.substr(0, start.size()), start);
+        EXPECT_NE(boxes[0].text.find("\n\nSave the play list into " + game.iniPath() + " alone?"),
+                  std::string::npos)
+            << boxes[0].text;
+        EXPECT_EQ(boxes[0].buttons, (std::vector<std::string>{"&Yes", "&No"}));
+    }
+    EXPECT_EQ(game.ReadIni(), RealisticIni) << "No saves nothing";
+    {
+        MessageBoxWatcher watcher(GetCurrentProcessId(), IDYES);
+        Click(control(cmdSave));
+        EXPECT_EQ(watcher.WaitFor(1).size(), 1u);
+        PumpMessages(50);
+        EXPECT_EQ(watcher.Seen().size(), 1u) << "the save into System reports nothing";
+    }
+    EXPECT_TRUE(SavedWhole(game.ReadIni(), RealisticIni, "botpack.ctfmaplist", {"CTF-A.unr"}));
+    EXPECT_EQ(game.ReadIni64(), RealisticIni);
+}
+
+// A game folder whose paths pass what Windows lets the editor use: the message says so and names
+// the path. At 230 characters the file reads but a copy's pending name is too long; at 240 the
+// file itself is, and its list is never shown as if it were empty without a word.
+TEST_F(SavingTest, PathsTooLongAreNamedWithTheirLength) {
+    TempDir base;
+    for (const std::size_t length : {230u, 240u}) {
+        SCOPED_TRACE(length);
+        const std::string name(length - base.path().size() - 1, 'L');
+        // Named as the disk spells it where the editor can ask, else as the editor spells it.
+        const std::string folder = base.path() + "\\" + name,
+                          ini = folder + (length == 230 ? "\\System" : "\\system") + "\\UnrealTournament.ini";
+        ASSERT_EQ(folder.size(), length);
+        const std::string unix = UnixPath(base.path()) + "/" + name;
+        WriteFile(base.path() + "\\ini", RealisticIni);
+        ASSERT_TRUE(StartUnixProgram("/bin/sh -c \"mkdir -p '" + unix + "/System' '" + unix +
+                                     "/Maps' && cp '" + UnixPath(base.path() + "\\ini") + "' '" + unix +
+                                     "/System/UnrealTournament.ini'\""));
+        ASSERT_TRUE(WaitUntil(
+            [&] { return GetFileAttributesA((folder + "\\Maps").c_str()) != INVALID_FILE_ATTRIBUTES; }));
+        Sleep(200);
+        RegisterFolder(folder);
+        const std::string tooLong = " characters, more than the 259 Windows lets this editor use.";
+        {
+            MessageBoxWatcher watcher;
+            Open();
+            PumpMessages(50);
+            const auto boxes = length == 230 ? watcher.Seen() : watcher.WaitFor(1);
+            if (length == 230) {
+                EXPECT_TRUE(boxes.empty());
+                EXPECT_EQ(ListItems(playList()).size(), 3u) << "the file was read";
+            } else {
+                ASSERT_EQ(boxes.size(), 1u);
+                EXPECT_EQ(boxes[0].text.substr(0, boxes[0].text.find("\n\nThe play list")),
+                          "Unable to read " + ini + ".\n\nThe path " + ini + " has 268" + tooLong +
+                              " Move the game to a folder with a shorter path, or give one of its folders a "
+                              "shorter name.");
+            }
+        }
+        SetPlayList({"CTF-A.unr"});
+        const std::string text = SaveAndExpectOneBox(control(cmdSave)).text;
+        const std::string start = "Unable to save the play list to " + ini;
+        EXPECT_EQ(text.substr(0, start.size()), start) << text;
+        EXPECT_NE(text.find(tooLong), std::string::npos) << text;
+        if (length == 230)
+            EXPECT_NE(text.find("such as " + ini + ".varnock-backup.varnock-pending-"), std::string::npos)
+                << text;
+        DestroyWindow(main());
+        // The box answered goes away before the next one is looked for.
+        PumpMessages(200);
+        ASSERT_TRUE(StartUnixProgram("/bin/sh -c \"rm -rf '" + unix + "'\""));
+        ASSERT_TRUE(WaitUntil(
+            [&] { return GetFileAttributesA((folder + "\\Maps").c_str()) == INVALID_FILE_ATTRIBUTES; }));
+    }
 }
 
 // The game stops at the first empty slot; what stands after it was never shown, so Save asks

@@ -128,6 +128,8 @@ bool txtFilter_KeyDown(const MSG &message);
 // Finds the install to edit, asking with the folder picker where none is found, shows it in the
 // title and offers "Game folder..." on the system menu; false when the user cancelled.
 bool GameFolder_Load();
+// Which source of the install was passed over at the start, and why; empty when none was.
+extern std::string GameFolderNote;
 // "Game folder..." and Ctrl+O: the picker, then the chosen install loaded.
 void mnuGameFolder_Click();
 // Edits `folder` from now on, and from the next start too.

@@ -7,13 +7,19 @@
 
 namespace frmMap {
 
+std::string GameFolderNote;
+
 bool GameFolder_Load() {
-    GameFolder = FindGameFolder();
+    const GameFolderFound found = FindGameFolder();
+    GameFolder = found.folder;
+    GameFolderNote = found.note;
     if (GameFolder.empty()) {
         GameFolder = PickGameFolder(nullptr);
         if (GameFolder.empty())
             return false;
         RememberGameFolder(GameFolder);
+        if (!GameFolderNote.empty())
+            GameFolderNote += "Editing the install you chose.";
     }
     ShowUnsavedMark();
     HMENU menu = GetSystemMenu(hWnd(), FALSE);
@@ -32,6 +38,7 @@ void mnuGameFolder_Click() {
 
 void LoadGameFolder(const std::string &folder) {
     GameFolder = folder;
+    GameFolderNote.clear();
     RememberGameFolder(folder);
     // The histories, the copy chosen to edit and what refuses writes were the other install's.
     PlayListHistory::Forget();

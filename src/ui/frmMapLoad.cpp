@@ -5,6 +5,7 @@
 #include "FileSearch.h"
 #include "Layout.h"
 #include "ListBoxUtil.h"
+#include "LongPaths.h"
 #include "MapFileName.h"
 #include "PlayListHistory.h"
 #include "mdlTesk.h"
@@ -45,7 +46,8 @@ void optMapType_Click(int16_t Index) {
         // A file held by another program would read as empty, which Save would then store.
         StoredPlayList stored;
         std::string bytes;
-        PlayListUnread = !ReadPlayList(row, file, stored, bytes);
+        // A path too long to open names a file all the same, whatever error the system gives.
+        PlayListUnread = PathTooLong(file) || !ReadPlayList(row, file, stored, bytes);
         LoadedPlayList = stored.entries;
         PlayListHistory::Loaded(LoadedPlayList);
         PlayListCapacityLoaded = stored.capacity;
@@ -63,9 +65,11 @@ void optMapType_Click(int16_t Index) {
     PlayListEdited();
     RefreshPlayListCount();
     if (PlayListUnread) {
+        const std::string file = ConfigFilePath();
         const std::string message =
-            "Unable to read " + ConfigFilePath() + ", which another program may be using.\n\n" +
-            "The play list is shown empty, and Save will not write it until it has been read. "
+            "Unable to read " + file +
+            (PathTooLong(file) ? ".\n\n" + PathTooLongText(file) : ", which another program may be using.") +
+            "\n\nThe play list is shown empty, and Save will not write it until it has been read. "
             "Choose the map type again to read it.";
         MessageBoxA(hWnd(), message.c_str(), AppTitle, MB_OK | MB_ICONERROR);
     }

@@ -2,8 +2,10 @@
 
 #include "AppTitle.h"
 #include "AsciiCase.h"
+#include "ConfigAccess.h"
 #include "ConfigFiles.h"
 #include "ListBoxUtil.h"
+#include "LongPaths.h"
 #include "RunningGame.h"
 #include "SafeSave.h"
 #include "Win32Handles.h"
@@ -180,6 +182,40 @@ std::string FailedSaveMessage(const std::vector<SaveTarget> &targets, std::size_
     return message;
 }
 
+// Where the 64-bit build's file cannot be written but the other can, the user may save into the
+// other alone; false when the user would rather save nothing.
+bool SaveWithoutUnwritable64(std::vector<SaveTarget> &targets) {
+    if (targets.size() < 2)
+        return true;
+    const std::string refusal = WriteRefusal(targets[1].file);
+    if (refusal.empty())
+        return true;
+    const std::string file = AsOnDisk(targets[0].file), file64 = AsOnDisk(targets[1].file);
+    const std::string question = "This editor cannot change " + file64 +
+                                 ", which the game's 64-bit build reads, " +
+                                 "or make files beside it: " + refusal + "\n\nSave the play list into " +
+                                 file + " alone?\n\nYes saves into " + file + " only, No saves nothing.";
+    if (MessageBoxA(hWnd(), question.c_str(), AppTitle, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+        return false;
+    targets.resize(1);
+    return true;
+}
+
+// The longest names a save makes beside each file: the pending files of its copy and of its new
+// version. Checked before anything is made, so that a save either can make them all or says so.
+bool LongestPathTooLong(const std::vector<SaveTarget> &targets) {
+    for (const SaveTarget &target : targets) {
+        const std::string pending = NextPendingPath(BackupPath(AsOnDisk(target.file)));
+        if (PathTooLong(pending)) {
+            ShowError("Unable to save the play list to " + AsOnDisk(target.file) +
+                      ": this editor must make files beside it, such as " + pending + ".\n\n" +
+                      PathTooLongText(pending));
+            return true;
+        }
+    }
+    return false;
+}
+
 void ShowUnreadable(const std::string &file) {
     ShowError("Unable to read " + AsOnDisk(file) +
               ", which another program is using, so the play list was not saved.\n\nTry again in a moment.");
@@ -188,6 +224,11 @@ void ShowUnreadable(const std::string &file) {
 } // namespace
 
 void cmdSave_Click() {
+    if (PathTooLong(ConfigFilePath())) {
+        ShowError("Unable to save the play list to " + ConfigFilePath() + ".\n\n" +
+                  PathTooLongText(ConfigFilePath()));
+        return;
+    }
     if (PlayListUnread) {
         ShowError("The " + std::string(CurrentRow().caption) + " play list could not be read from " +
                   AsOnDisk(ConfigFilePath()) +
@@ -221,7 +262,7 @@ void cmdSave_Click() {
         return;
     const std::vector<std::string> entries = ListBoxEntries(lstMaps(1));
     bool unread = false;
-    const std::vector<SaveTarget> targets = SaveTargets(std::move(first), unread);
+    std::vector<SaveTarget> targets = SaveTargets(std::move(first), unread);
     if (unread) {
         ShowUnreadable(targets[0].file);
         return;
@@ -233,13 +274,19 @@ void cmdSave_Click() {
     }
     if (!std::all_of(targets.begin(), targets.end(), RemoveMapsAfterTheGap))
         return;
+    if (!SaveWithoutUnwritable64(targets) || LongestPathTooLong(targets))
+        return;
     // Every copy is made before the first write, so a save that cannot keep one writes nothing.
-    const auto uncopied = std::find_if(targets.begin(), targets.end(), [](const SaveTarget &target) {
-        return MakeBackup(target.file) == Backup::Failed;
+    DWORD copyError = 0;
+    const auto uncopied = std::find_if(targets.begin(), targets.end(), [&](const SaveTarget &target) {
+        const bool failed = MakeBackup(target.file) == Backup::Failed;
+        copyError = GetLastError();
+        return failed;
     });
     if (uncopied != targets.end()) {
         ShowError("Unable to copy " + AsOnDisk(uncopied->file) + " to " +
-                  BackupPath(AsOnDisk(uncopied->file)) + " before saving, so the play list was not saved.");
+                  BackupPath(AsOnDisk(uncopied->file)) +
+                  " before saving, so the play list was not saved.\n\n" + SystemText(copyError));
         return;
     }
     const PlayListSave save{SectionsOf(CurrentRow()), CurrentRow().gameSectionWritten, entries};

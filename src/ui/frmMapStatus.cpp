@@ -76,8 +76,10 @@ void ShowGuidance() {
     const std::string text = TooManyMaps            ? OverLimitGuidance()
                              : !refusal.empty()     ? refusal
                              : !SavedStatus.empty() ? SavedStatus
-                             : !progress.empty()    ? progress
-                                                    : FocusGuidance;
+                             // Until another install is chosen: the user may want one.
+                             : !GameFolderNote.empty() ? GameFolderNote
+                             : !progress.empty()       ? progress
+                                                       : FocusGuidance;
     SetDlgItemTextA(hWnd(), lblInfo, text.c_str());
 }
 

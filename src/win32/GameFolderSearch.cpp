@@ -49,12 +49,19 @@ std::string GameFolderAround(const std::string &folder) {
     return {};
 }
 
-std::string WhatTheFolderLacks(const std::string &folder) {
+namespace {
+
+std::string Lack(const std::string &folder) {
     const std::string root = WithoutTrailingSeparator(folder);
-    const std::string lack = IsFolder(root + "\\System")
-                                 ? "its System folder has no UnrealTournament.ini, and it has no Maps folder."
-                                 : "it has no System folder.";
-    return folder + " does not hold Unreal Tournament: " + lack +
+    return IsFolder(root + "\\System")
+               ? "its System folder has no UnrealTournament.ini, and it has no Maps folder."
+               : "it has no System folder.";
+}
+
+} // namespace
+
+std::string WhatTheFolderLacks(const std::string &folder) {
+    return folder + " does not hold Unreal Tournament: " + Lack(folder) +
            "\n\nChoose the game's own folder, the one that holds System and Maps.";
 }
 
@@ -74,15 +81,35 @@ void RememberGameFolder(const std::string &folder) {
     SetValue(ChosenGameFolderPath, ChosenGameFolderValue, folder);
 }
 
-std::string FindGameFolder() {
-    if (std::string chosen = ChosenGameFolder(); !chosen.empty())
-        return chosen;
+GameFolderFound FindGameFolder() {
+    std::string passedOver;
+    const auto passOver = [&](const char *source, const std::string &folder) {
+        const std::string root = WithoutTrailingSeparator(folder);
+        passedOver += std::string(source) + ", " + folder + ", was passed over: " +
+                      (IsFolder(root) ? Lack(folder) : "it does not exist or cannot be reached.") + " ";
+    };
+    const auto found = [&](std::string folder, const char *source) {
+        return GameFolderFound{std::move(folder),
+                               passedOver.empty() ? std::string() : passedOver + "Editing " + source + "."};
+    };
+    const std::string chosen = GetValue(ChosenGameFolderPath, ChosenGameFolderValue);
+    if (chosen != "Error" && !chosen.empty()) {
+        if (HoldsGame(chosen))
+            return found(chosen, "the install chosen before");
+        passOver("The install chosen before", chosen);
+    }
     // The game's installer is a 32-bit program: its key lives in the 32-bit view, which a
     // 64-bit build must ask for.
-    if (std::string registered = GetValue(GameFolderRegistryPath, "Folder", KEY_WOW64_32KEY);
-        registered != "Error" && !registered.empty())
-        return registered;
+    const std::string registered = GetValue(GameFolderRegistryPath, "Folder", KEY_WOW64_32KEY);
+    if (registered != "Error" && !registered.empty()) {
+        if (HoldsGame(registered))
+            return found(registered, "the install the game's installer registered");
+        passOver("The install the game's installer registered", registered);
+    }
     char program[MAX_PATH + 1] = {};
     const DWORD length = GetModuleFileNameA(nullptr, program, MAX_PATH + 1);
-    return length > 0 && length <= MAX_PATH ? GameFolderOfProgram(program) : std::string();
+    std::string around = length > 0 && length <= MAX_PATH ? GameFolderOfProgram(program) : std::string();
+    if (!around.empty())
+        return found(std::move(around), "the install this program stands in");
+    return {{}, passedOver};
 }

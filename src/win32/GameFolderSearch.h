@@ -24,7 +24,13 @@ std::string GameFolderOfProgram(const std::string &programPath);
 std::string ChosenGameFolder();
 void RememberGameFolder(const std::string &folder);
 
-// The install to edit without asking, in this order: the one the user chose, while it still
-// holds the game; the registered one, as the registry gives it; the one the running editor
-// stands in. Empty when there is none.
-std::string FindGameFolder();
+// The install to edit without asking, in this order: the one the user chose, the registered one,
+// the one the running editor stands in; each only while it holds the game. Empty when there is
+// none.
+struct GameFolderFound {
+    std::string folder;
+    // Where a source was passed over: why, and which source was taken (none where none holds the
+    // game); else empty.
+    std::string note;
+};
+GameFolderFound FindGameFolder();

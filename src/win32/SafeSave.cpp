@@ -18,13 +18,16 @@ namespace {
 // Files whose copy this run has made, by their path in lower case.
 std::set<std::string> BackedUp;
 
+// How many pending names this run has tried: each try takes a number of its own.
+unsigned PendingMade = 0;
+
 // Another program can hold a file no longer than this for a whole save to wait it out.
 constexpr int Attempts = 3;
 
-// A path that names no file, as a damaged or overlong registry value gives, has none to read either.
+// A path that names no file, as a damaged registry value gives, has none to read either. A path
+// too long to open may well name a file: that is a failure, never an empty file.
 bool Missing(DWORD error) {
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME ||
-           error == ERROR_FILENAME_EXCED_RANGE;
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME;
 }
 
 // The file as this save found it.
@@ -128,12 +131,11 @@ class PendingFile {
 
     bool Make(const std::string &beside, const std::string &bytes, DWORD attributes,
               std::vector<char> security) {
-        static unsigned counter = 0;
         SECURITY_ATTRIBUTES inherit{sizeof inherit, security.empty() ? nullptr : security.data(), FALSE};
         FileHandle handle;
         for (int tries = 0; tries < 100 && !handle; ++tries) {
-            path_ = beside + ".varnock-pending-" + std::to_string(GetCurrentProcessId()) + "-" +
-                    std::to_string(++counter);
+            path_ = NextPendingPath(beside);
+            ++PendingMade;
             handle = FileHandle(CreateFileA(path_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, &inherit,
                                             CREATE_NEW, attributes, nullptr));
             const DWORD error = GetLastError();
@@ -256,6 +258,11 @@ bool ReadWholeFile(const std::string &file, std::string &bytes) {
     const bool read = Look(file, state, LookAt::Bytes);
     bytes = std::move(state.bytes);
     return read;
+}
+
+std::string NextPendingPath(const std::string &file) {
+    return file + ".varnock-pending-" + std::to_string(GetCurrentProcessId()) + "-" +
+           std::to_string(PendingMade + 1);
 }
 
 Backup MakeBackup(const std::string &file) {

@@ -13,6 +13,9 @@
 
 // Beside the file: the file as it was before this run's first save into it.
 std::string BackupPath(const std::string &file);
+// The name the next pending file made beside `file` takes first; one that is taken is passed
+// over for the next number.
+std::string NextPendingPath(const std::string &file);
 
 // The file that `file` leads to: the target of a symbolic link, which keeps being the link;
 // `file` itself where it cannot be opened.
