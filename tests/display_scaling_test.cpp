@@ -147,6 +147,22 @@ template <std::size_t N> void ExpectBoldStaysBold(HWND window, const std::array<
     }
 }
 
+// No label covers another control, whose border it would hide where it draws its background.
+template <std::size_t N>
+void ExpectLabelsClearOfOtherControls(HWND window, const std::array<ControlSpec, N> &controls) {
+    for (const auto &label : controls) {
+        if (label.kind != ControlKind::Label)
+            continue;
+        const RECT labelRect = ClientRectIn(window, GetDlgItem(window, label.id));
+        for (const auto &other : controls) {
+            const RECT otherRect = ClientRectIn(window, GetDlgItem(window, other.id));
+            RECT overlap;
+            EXPECT_TRUE(other.id == label.id || !IntersectRect(&overlap, &labelRect, &otherRect))
+                << WindowText(GetDlgItem(window, label.id)) << " covers control " << other.id;
+        }
+    }
+}
+
 // Checks the layout at whatever resolution the screen had when this process started; the test
 // below starts it at each resolution a user may set.
 TEST_F(MainWindowTest, LayoutFollowsTheScreensDpi) {
@@ -160,6 +176,14 @@ TEST_F(MainWindowTest, LayoutFollowsTheScreensDpi) {
         ExpectPlaces(main(), 0, dpi);
         ExpectCaptionsFit(main(), frmMap::Controls);
         ExpectBoldStaysBold(main(), frmMap::Controls);
+        ExpectLabelsClearOfOtherControls(main(), frmMap::Controls);
+        // The widest counts a filter and a long list give, and a save into both files.
+        SetWindowTextA(frmMap::lblMapCount(0), "30000 of 30000");
+        SetWindowTextA(frmMap::lblMapCount(1), "4096");
+        frmMap::FitCountLabels();
+        frmMap::PlayListSaved({game.iniPath(), game.ini64Path()});
+        ExpectCaptionsFit(main(), frmMap::Controls);
+        ExpectLabelsClearOfOtherControls(main(), frmMap::Controls);
     }
     ClickControl(frmMap::cmdAbout);
     ASSERT_NE(frmAbout::hWnd(), nullptr);
