@@ -352,7 +352,7 @@ bool Create() {
 }
 
 void Show() {
-    ShowWindow(hWnd(), SW_SHOWNORMAL);
+    ShowWindow(hWnd(), WindowWasMaximized() ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
     UpdateWindow(hWnd());
     SetFocus(optMapType(CurrentMapType));
 }
