@@ -141,9 +141,22 @@ template <std::size_t N> void ExpectBoldStaysBold(HWND window, const std::array<
         GetTextMetricsA(dc, &metrics);
         char face[LF_FACESIZE] = "";
         GetTextFaceA(dc, sizeof face, face);
+        // A TrueType face's own weight, which Wine draws in: a regular face asked for in bold
+        // reports the weight asked for but is drawn regular.
+        BYTE weightClass[2] = {};
+        const bool hasClass = GetFontData(dc, 'O' | 'S' << 8 | '/' << 16 | '2' << 24, 4, weightClass, 2) == 2;
         SelectObject(dc, old);
         ReleaseDC(control, dc);
         EXPECT_GE(metrics.tmWeight, FW_BOLD) << layout.id << " " << WindowText(control) << " in " << face;
+        // A raster face has no bold of its own: the system thickens its strokes by one pixel,
+        // which reads as bold at the small sizes only.
+        const bool raster = (metrics.tmPitchAndFamily & (TMPF_VECTOR | TMPF_TRUETYPE)) == 0;
+        EXPECT_FALSE(raster && metrics.tmHeight - metrics.tmInternalLeading > MaxRasterBoldEm)
+            << layout.id << " " << WindowText(control) << " in " << face << ", " << metrics.tmHeight << " px";
+        if (hasClass) {
+            EXPECT_GE(weightClass[0] << 8 | weightClass[1], FW_SEMIBOLD)
+                << layout.id << " " << WindowText(control) << " in " << face;
+        }
     }
 }
 
