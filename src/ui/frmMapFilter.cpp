@@ -127,7 +127,7 @@ void ShowIfNowMatching(std::size_t index, const MapFilter &filter) {
 } // namespace
 
 void txtFilter_Create() {
-    SetCueBanner(FilterBox(), FilterCueBanner);
+    SetCueBanner(FilterBox(), FilterCueBanner, GreyTextColor);
 }
 
 void txtFilter_Change() {
