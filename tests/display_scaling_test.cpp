@@ -141,9 +141,38 @@ template <std::size_t N> void ExpectBoldStaysBold(HWND window, const std::array<
         GetTextMetricsA(dc, &metrics);
         char face[LF_FACESIZE] = "";
         GetTextFaceA(dc, sizeof face, face);
+        // A TrueType face's own weight, which Wine draws in: a regular face asked for in bold
+        // reports the weight asked for but is drawn regular.
+        BYTE weightClass[2] = {};
+        const bool hasClass = GetFontData(dc, 'O' | 'S' << 8 | '/' << 16 | '2' << 24, 4, weightClass, 2) == 2;
         SelectObject(dc, old);
         ReleaseDC(control, dc);
         EXPECT_GE(metrics.tmWeight, FW_BOLD) << layout.id << " " << WindowText(control) << " in " << face;
+        // A raster face has no bold of its own: the system thickens its strokes by one pixel,
+        // which reads as bold at the small sizes only.
+        const bool raster = (metrics.tmPitchAndFamily & (TMPF_VECTOR | TMPF_TRUETYPE)) == 0;
+        EXPECT_FALSE(raster && metrics.tmHeight - metrics.tmInternalLeading > MaxRasterBoldEm)
+            << layout.id << " " << WindowText(control) << " in " << face << ", " << metrics.tmHeight << " px";
+        if (hasClass) {
+            EXPECT_GE(weightClass[0] << 8 | weightClass[1], FW_SEMIBOLD)
+                << layout.id << " " << WindowText(control) << " in " << face;
+        }
+    }
+}
+
+// No label covers another control, whose border it would hide where it draws its background.
+template <std::size_t N>
+void ExpectLabelsClearOfOtherControls(HWND window, const std::array<ControlSpec, N> &controls) {
+    for (const auto &label : controls) {
+        if (label.kind != ControlKind::Label)
+            continue;
+        const RECT labelRect = ClientRectIn(window, GetDlgItem(window, label.id));
+        for (const auto &other : controls) {
+            const RECT otherRect = ClientRectIn(window, GetDlgItem(window, other.id));
+            RECT overlap;
+            EXPECT_TRUE(other.id == label.id || !IntersectRect(&overlap, &labelRect, &otherRect))
+                << WindowText(GetDlgItem(window, label.id)) << " covers control " << other.id;
+        }
     }
 }
 
@@ -160,6 +189,14 @@ TEST_F(MainWindowTest, LayoutFollowsTheScreensDpi) {
         ExpectPlaces(main(), 0, dpi);
         ExpectCaptionsFit(main(), frmMap::Controls);
         ExpectBoldStaysBold(main(), frmMap::Controls);
+        ExpectLabelsClearOfOtherControls(main(), frmMap::Controls);
+        // The widest counts a filter and a long list give, and a save into both files.
+        SetWindowTextA(frmMap::lblMapCount(0), "30000 of 30000");
+        SetWindowTextA(frmMap::lblMapCount(1), "4096");
+        frmMap::FitCountLabels();
+        frmMap::PlayListSaved({game.iniPath(), game.ini64Path()});
+        ExpectCaptionsFit(main(), frmMap::Controls);
+        ExpectLabelsClearOfOtherControls(main(), frmMap::Controls);
     }
     ClickControl(frmMap::cmdAbout);
     ASSERT_NE(frmAbout::hWnd(), nullptr);

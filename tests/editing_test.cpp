@@ -152,11 +152,15 @@ constexpr COLORREF DarkRed = RGB(160, 0, 0);
 // A save that succeeds is reported in the guidance line only, never in a message box.
 TEST_F(EditingTest, SaveSaysWhatItSavedWhereUntilTheNextEdit) {
     const MessageBoxWatcher watcher;
+    // The folder named as the disk spells it, not as the path to the file was written.
+    // Through another name: Wine takes a rename to the same name in another case for no change.
+    ASSERT_TRUE(MoveFileA((game.folder() + "\\system").c_str(), (game.folder() + "\\renamed").c_str()));
+    ASSERT_TRUE(MoveFileA((game.folder() + "\\renamed").c_str(), (game.folder() + "\\System").c_str()));
     SetFocus(playList());
     const std::string before = TimeNow();
     ClickControl(cmdSave);
     const std::string shown = WindowText(control(lblInfo));
-    const std::string saved = "Saved 2 maps to ...\\system\\UnrealTournament.ini at ";
+    const std::string saved = "Saved 2 maps to System\\UnrealTournament.ini at ";
     EXPECT_TRUE(shown == saved + before || shown == saved + TimeNow()) << shown;
     SetFocus(installed());
     EXPECT_EQ(WindowText(control(lblInfo)), shown) << "until the next edit";

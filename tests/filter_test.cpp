@@ -163,7 +163,8 @@ TEST_F(FilterTest, TheEmptyBoxShowsWhatItFiltersUntilItHasTheFocus) {
         UpdateWindow(filter());
         int count = 0;
         for (const auto &row : ClientPixels(filter()))
-            count += static_cast<int>(std::count(row.begin(), row.end(), GetSysColor(COLOR_GRAYTEXT)));
+            // A grey of 5 to 1 on white: the system's, A6A6A6 under Wine, is too light to read.
+            count += static_cast<int>(std::count(row.begin(), row.end(), RGB(110, 110, 110)));
         return count;
     };
     FocusForKeys(installed());

@@ -353,4 +353,35 @@ TEST_F(TipPlacementTest, TheTipStandsBesideTheListAndFlipsAtTheScreensEdge) {
     EXPECT_GE(Screen(tip).top, work.top);
 }
 
+// The selection moved by the keyboard shows the tip of the entry it reached, beside the list,
+// after the hover time; the mouse moving takes it away.
+TEST_F(MapTipsTest, TheKeyboardsSelectionShowsItsTipBesideTheList) {
+    MapRecipe alpha;
+    alpha.title = "Alpha Base";
+    WriteMap("CTF-Alpha.unr", alpha);
+    MapRecipe bravo;
+    bravo.title = "Bravo Bridge";
+    WriteMap("CTF-Bravo.unr", bravo);
+    Open();
+    SetCursorPos(0, 0);
+    FocusForKeys(installed());
+    ListBox_SetSel(installed(), TRUE, 0);
+    ListBox_SetCaretIndex(installed(), 0);
+    TypeKeys({VK_DOWN});
+    PumpMessages(50);
+    EXPECT_EQ(ShownTip(), nullptr) << "not before the hover time";
+    HWND tip = nullptr;
+    for (int waited = 0; waited < 3000 && !(tip = ShownTip()); waited += 20)
+        PumpMessages(20);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(WindowText(tip).rfind("Bravo Bridge (CTF-Bravo.unr)", 0), 0u) << WindowText(tip);
+    RECT tipRect, listRect;
+    GetWindowRect(tip, &tipRect);
+    GetWindowRect(installed(), &listRect);
+    EXPECT_GE(tipRect.left, listRect.right) << "beside the list, not over it";
+    PostMessageA(installed(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    PumpMessages(50);
+    EXPECT_EQ(ShownTip(), nullptr);
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "MainWindowTest.h"
 #include "MapFileWriter.h"
 
+#include "ListBoxUtil.h"
 #include "frmMapLayout.h"
 
 #include <atomic>
@@ -215,6 +216,29 @@ TEST_F(WindowDrawingTest, MarksStayInSightOnLongNames) {
         ReleaseDC(c.list, screen);
         EXPECT_GT(darkExpected, 20);
         EXPECT_EQ(differing, 0) << darkSeen << " dark pixels where the marks draw " << darkExpected;
+    }
+}
+
+// After the file name, in grey, the title and the player count the map states; the entries'
+// texts stay the names alone, which Save writes and a screen reader reads.
+TEST_F(WindowDrawingTest, EntriesShowTitleAndPlayerCountAfterTheName) {
+    OpenAndRead();
+    EXPECT_EQ(EntryDetails("CTF-Face.unr"), "Facing Worlds \xB7 4-10");
+    EXPECT_EQ(EntryDetails("ctf-face.unr"), "Facing Worlds \xB7 4-10") << "the play list's names in any case";
+    EXPECT_EQ(EntryDetails("CTF-Coret.unr"), "") << "an empty file states nothing";
+    RedrawWindow(main(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    for (HWND list : {installed(), playList()}) {
+        const int item = ListBox_FindStringExact(list, -1, "CTF-Face.unr");
+        ASSERT_GE(item, 0);
+        EXPECT_EQ(ListBoxText(list, item), "CTF-Face.unr");
+        RECT row;
+        ListBox_GetItemRect(list, item, &row);
+        const Pixels pixels = Capture(list);
+        int grey = 0;
+        for (int y = std::max(0L, row.top); y < row.bottom; ++y)
+            grey += static_cast<int>(std::count(pixels[static_cast<std::size_t>(y)].begin(),
+                                                pixels[static_cast<std::size_t>(y)].end(), 0x6E6E6Eu));
+        EXPECT_GT(grey, 20) << "the details drawn in grey";
     }
 }
 

@@ -95,6 +95,46 @@ TEST_F(WindowPositionTest, EveryCloseStoresThePositionAndSize) {
     }
 }
 
+// Closed maximized, the window starts maximized, and restoring it gives the place and size it
+// had before it was maximized; closed minimized from there, it comes back maximized too.
+TEST_F(WindowPositionTest, AMaximizedWindowComesBackMaximizedOverItsNormalPlace) {
+    Open();
+    SetWindowPos(main(), nullptr, 150, 75, 800, 500, SWP_NOZORDER);
+    ShowWindow(main(), SW_MAXIMIZE);
+    PumpMessages(50);
+    Close();
+    std::string maximized;
+    GetRegString(HKEY_CURRENT_USER, PositionKey, "Maximized", maximized);
+    EXPECT_EQ(maximized, "1");
+    for (const char *way : {"closed maximized", "closed minimized from maximized"}) {
+        SCOPED_TRACE(way);
+        Open();
+        EXPECT_TRUE(IsZoomed(main()));
+        RECT client;
+        GetClientRect(main(), &client);
+        EXPECT_GT(client.right, 800) << "the lists fill the screen";
+        if (std::string(way) == "closed maximized") {
+            ShowWindow(main(), SW_MINIMIZE);
+            PumpMessages(50);
+            Close();
+            continue;
+        }
+        ShowWindow(main(), SW_RESTORE);
+        PumpMessages(50);
+        RECT rect;
+        GetWindowRect(main(), &rect);
+        EXPECT_EQ(rect.left, 150);
+        EXPECT_EQ(rect.top, 75);
+        EXPECT_EQ(rect.right - rect.left, 800);
+        EXPECT_EQ(rect.bottom - rect.top, 500);
+        Close();
+    }
+    GetRegString(HKEY_CURRENT_USER, PositionKey, "Maximized", maximized);
+    EXPECT_EQ(maximized, "0") << "closed in its normal state";
+    Open();
+    EXPECT_FALSE(IsZoomed(main()));
+}
+
 // The size stored beside the position comes back at the next start, never below the default.
 TEST_F(WindowPositionTest, TheStoredSizeComesBackNoSmallerThanTheDefault) {
     Open();

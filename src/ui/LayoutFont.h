@@ -33,5 +33,14 @@ struct SelectedFont {
     bool raster;
     int weight;
     int emHeight; // pixels, as lfHeight asks for them
+    // The weight the face's own file is drawn in (its OS/2 table's class), 0 where it has none:
+    // a regular TrueType face asked for in bold reports the weight asked for, and is drawn bold
+    // only by the system's simulation, which Wine leaves out.
+    int faceWeight;
 };
+// A raster face has no bold of its own: the system thickens its strokes by one pixel, which
+// reads as bold up to this height of its letters (8 pt at 120 dpi), and as regular above it.
+inline constexpr int MaxRasterBoldEm = 14;
+// Whether the font the system selects draws in `weight` or heavier.
+bool DrawsInWeight(const SelectedFont &font, int weight);
 SelectedFont Selected(HFONT font);

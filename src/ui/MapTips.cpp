@@ -10,11 +10,17 @@ namespace {
 
 constexpr char OldProcProperty[] = "Varnock.MapTipsOldProc";
 
+constexpr UINT_PTR KeyboardToolId = 1;
+// On the lists, whose own timers have small numbers.
+constexpr UINT_PTR KeyboardTipTimer = 0x7654;
+
 struct TipState {
     HWND tip = nullptr;
     HWND installed = nullptr;
-    HWND list = nullptr; // the list of the entry under the mouse
+    HWND list = nullptr; // the list of the entry under the mouse, or of the keyboard's
     int item = -1;
+    HWND keyboardList = nullptr; // the list whose keyboard tip shows
+    UINT hoverTime = 400;
     std::string text;
     MapDetails details;
 };
@@ -128,11 +134,59 @@ void PlaceBesideList() {
     SetWindowPos(State.tip, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// The tip of the entry the keyboard moved to, shown without the mouse: a tool of its own that the
+// program shows and places itself.
+TOOLINFOA KeyboardTool(HWND list) {
+    TOOLINFOA tool = Tool(list);
+    tool.uId = KeyboardToolId;
+    return tool;
+}
+
+void HideKeyboardTip() {
+    if (!State.keyboardList)
+        return;
+    TOOLINFOA tool = KeyboardTool(State.keyboardList);
+    SendMessageA(State.tip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
+    State.keyboardList = nullptr;
+}
+
+bool MovesSelection(WPARAM key) {
+    return key == VK_UP || key == VK_DOWN || key == VK_PRIOR || key == VK_NEXT || key == VK_HOME ||
+           key == VK_END;
+}
+
+void ShowKeyboardTip(HWND list) {
+    KillTimer(list, KeyboardTipTimer);
+    const auto item = static_cast<int>(EntryMessage(list, LB_GETCARETINDEX));
+    if (GetFocus() != list || item < 0 || item >= ListBoxCount(list) || Dragging)
+        return;
+    State.list = list;
+    State.item = item;
+    State.keyboardList = list;
+    TOOLINFOA tool = KeyboardTool(list);
+    SendMessageA(State.tip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
+    PlaceBesideList();
+}
+
 LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
     const auto oldProc = reinterpret_cast<WNDPROC>(GetPropA(list, OldProcProperty));
     // The entry that the tip names would no longer be the one under the pointer.
-    if (message == WM_MOUSEWHEEL || message == WM_VSCROLL || message == WM_HSCROLL || message == WM_KEYDOWN)
+    if (message == WM_MOUSEWHEEL || message == WM_VSCROLL || message == WM_HSCROLL || message == WM_KEYDOWN) {
         Hide(false);
+        HideKeyboardTip();
+    }
+    // The mouse's own tip takes over where the pointer moves.
+    if (message == WM_KILLFOCUS || message == WM_MOUSEMOVE) {
+        KillTimer(list, KeyboardTipTimer);
+        HideKeyboardTip();
+    }
+    // The selection moved by keyboard: after the system's hover time, as the mouse's tip comes.
+    if (message == WM_KEYDOWN && MovesSelection(wParam) && State.tip)
+        SetTimer(list, KeyboardTipTimer, State.hoverTime, nullptr);
+    if (message == WM_TIMER && wParam == KeyboardTipTimer) {
+        ShowKeyboardTip(list);
+        return 0;
+    }
     if (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST && State.tip) {
         // A tip would cover the entries that a drag moves over.
         if (Dragging)
@@ -165,15 +219,18 @@ void AttachMapTips(HWND form, HWND installed, HWND playList) {
         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, form, nullptr, GetModuleHandleA(nullptr), nullptr);
     if (!State.tip)
         return;
-    UINT hoverTime = 400;
-    SystemParametersInfoA(SPI_GETMOUSEHOVERTIME, 0, &hoverTime, 0);
-    SendMessageA(State.tip, TTM_SETDELAYTIME, TTDT_INITIAL, MAKELPARAM(hoverTime, 0));
+    SystemParametersInfoA(SPI_GETMOUSEHOVERTIME, 0, &State.hoverTime, 0);
+    SendMessageA(State.tip, TTM_SETDELAYTIME, TTDT_INITIAL, MAKELPARAM(State.hoverTime, 0));
     // A width lets the text break at its line ends.
     SendMessageA(State.tip, TTM_SETMAXTIPWIDTH, 0, 32767);
     for (HWND list : {installed, playList}) {
         TOOLINFOA tool = Tool(list);
         tool.lpszText = LPSTR_TEXTCALLBACKA;
         SendMessageA(State.tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+        TOOLINFOA keyboard = KeyboardTool(list);
+        keyboard.uFlags = TTF_TRACK | TTF_ABSOLUTE;
+        keyboard.lpszText = LPSTR_TEXTCALLBACKA;
+        SendMessageA(State.tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&keyboard));
         SetPropA(list, OldProcProperty,
                  reinterpret_cast<HANDLE>(
                      SetWindowLongPtrA(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ListProc))));

@@ -243,6 +243,7 @@ void OnSize(HWND hwnd, UINT state, int width, int height) {
         return;
     PlaceControls(hwnd, Controls, Anchors, std::max(0, width - TwipsToPixelsX(ClientWidth)),
                   std::max(0, height - TwipsToPixelsY(ClientHeight)));
+    FitCountLabels();
     // Within the frame's sizing loop the next size comes before the queue would paint this one.
     RedrawWindow(hwnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
@@ -351,7 +352,7 @@ bool Create() {
 }
 
 void Show() {
-    ShowWindow(hWnd(), SW_SHOWNORMAL);
+    ShowWindow(hWnd(), WindowWasMaximized() ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
     UpdateWindow(hWnd());
     SetFocus(optMapType(CurrentMapType));
 }

@@ -158,6 +158,8 @@ void GuideFor(const char *text);
 void StartStatus();
 // For a refusal at Save: how many maps to remove, and where longer lists can be had.
 std::string TooManyMapsAdvice(std::size_t count, int capacity);
+// The counts take the width their texts need, after a text or the window's size changed.
+void FitCountLabels();
 // What a screen reader adds to the play list's count while it is over the limit.
 std::string CountOverLimitText(HWND count);
 

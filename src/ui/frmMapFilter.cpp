@@ -58,6 +58,7 @@ void ShowInstalledCount() {
     SetWindowTextA(lblMapCount(0), MapFilter(FilterText()).Empty()
                                        ? total.c_str()
                                        : (std::to_string(Shown.size()) + " of " + total).c_str());
+    FitCountLabels();
 }
 
 // The installed map shown in the middle of the list, where the reading goes on from.
@@ -126,7 +127,7 @@ void ShowIfNowMatching(std::size_t index, const MapFilter &filter) {
 } // namespace
 
 void txtFilter_Create() {
-    SetCueBanner(FilterBox(), FilterCueBanner);
+    SetCueBanner(FilterBox(), FilterCueBanner, GreyTextColor);
 }
 
 void txtFilter_Change() {

@@ -78,6 +78,7 @@ void optMapType_Click(int16_t Index) {
 void RefreshPlayListCount() {
     RefreshMarks();
     SetWindowTextA(lblMapCount(1), std::to_string(ListBoxCount(lstMaps(1))).c_str());
+    FitCountLabels();
     lblMapCount_Change(1);
 }
 

@@ -3,15 +3,26 @@
 #include "frmMap.h"
 
 #include "AppTitle.h"
+#include "AsciiCase.h"
 #include "ListBoxUtil.h"
 #include "MapTypeTable.h"
 #include "PlayListHistory.h"
+#include "Twips.h"
+#include "Win32Handles.h"
 #include "frmMapLayout.h"
 #include "mdlTesk.h"
+
+#include <algorithm>
 
 namespace frmMap {
 
 namespace {
+
+std::string WindowTextOf(HWND window) {
+    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(window)) + 1, '\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextA(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
 
 // The text of the list that last had the focus, and what the last save did until the next edit.
 std::string FocusGuidance;
@@ -21,12 +32,41 @@ std::string Plural(std::size_t count, const char *one) {
     return std::to_string(count) + " " + one + (count == 1 ? "" : "s");
 }
 
-// A path as the user knows it from the game's folder, without the folder itself.
+// A name as the disk spells it, which may differ in case from the path the file was reached by.
+// A search for the exact name may answer with the name as asked (Wine does); one with a wildcard
+// lists the folder's own entries.
+std::string DiskSpelling(const std::string &path) {
+    const std::string name = path.substr(path.rfind('\\') + 1);
+    if (name.empty())
+        return name;
+    WIN32_FIND_DATAA found{};
+    const FindHandle search(FindFirstFileA((path.substr(0, path.size() - 1) + "?").c_str(), &found));
+    for (bool more = static_cast<bool>(search); more; more = FindNextFileA(search.get(), &found))
+        if (SameNameIgnoringCase(found.cFileName, name))
+            return found.cFileName;
+    return name;
+}
+
+// The file and the folder it stands in, as the user knows them in the game's folder and as the
+// disk spells them: "System\UnrealTournament.ini".
 std::string ShortPath(const std::string &file) {
     const std::size_t name = file.rfind('\\');
-    const std::size_t folder =
-        name == std::string::npos || name == 0 ? std::string::npos : file.rfind('\\', name - 1);
-    return folder == std::string::npos ? file : "..." + file.substr(folder);
+    if (name == std::string::npos || name == 0)
+        return file;
+    return DiskSpelling(file.substr(0, name)) + "\\" + DiskSpelling(file);
+}
+
+// Whether `text` wrapped at word boundaries fits the control in the control's font.
+bool FitsIn(HWND control, const std::string &text) {
+    RECT box;
+    GetClientRect(control, &box);
+    RECT needed{0, 0, box.right, 0};
+    HDC dc = GetDC(control);
+    const HGDIOBJ old = SelectObject(dc, GetWindowFont(control));
+    DrawTextA(dc, text.c_str(), -1, &needed, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return needed.right <= box.right && needed.bottom <= box.bottom;
 }
 
 std::string TimeNow() {
@@ -62,10 +102,7 @@ bool PlayListChanged() {
 void ShowUnsavedMark() {
     const std::string title = (PlayListChanged() ? "*" : "") + std::string(Caption) +
                               (GameFolder.empty() ? "" : " - " + GameFolder);
-    std::string shown(static_cast<std::size_t>(GetWindowTextLengthA(hWnd())) + 1, '\0');
-    shown.resize(
-        static_cast<std::size_t>(GetWindowTextA(hWnd(), shown.data(), static_cast<int>(shown.size()))));
-    if (title != shown)
+    if (title != WindowTextOf(hWnd()))
         SetWindowTextA(hWnd(), title.c_str());
 }
 
@@ -97,10 +134,17 @@ void PlayListEdited() {
 void PlayListSaved(const std::vector<std::string> &files) {
     const Entries entries = ListBoxEntries(lstMaps(1));
     PlayListHistory::Saved(entries);
-    SavedStatus = "Saved " + Plural(entries.size(), "map") + " to ";
-    for (std::size_t i = 0; i < files.size(); ++i)
-        SavedStatus += (i ? " and " : "") + ShortPath(files[i]);
-    SavedStatus += " at " + TimeNow();
+    const std::string saved = "Saved " + Plural(entries.size(), "map"), at = " at " + TimeNow();
+    std::string paths, folders;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string path = ShortPath(files[i]);
+        paths += (i ? " and " : "") + path;
+        folders += (i ? " and " : "") + path.substr(0, path.rfind('\\'));
+    }
+    SavedStatus = saved + " to " + paths + at;
+    // Two files' paths take more lines than the label has at some sizes of its font.
+    if (files.size() > 1 && !FitsIn(GetDlgItem(hWnd(), lblInfo), SavedStatus))
+        SavedStatus = saved + at + " to " + DiskSpelling(files.front()) + " in " + folders;
     ShowUnsavedMark();
     ShowGuidance();
 }
@@ -132,6 +176,35 @@ std::string TooManyMapsAdvice(std::size_t count, int capacity) {
             "\n\nThe game's current patches (469c and later) keep up to 4,096 maps in a list, once "
             "the game itself has written its list into this file; choose the map type again after that.";
     return advice;
+}
+
+// A count takes the room its text needs, up to the control on its right ("2 of 2189" with a
+// filter set is wider than the box laid out for a number), and gives it back when it shrinks.
+void FitCountLabels() {
+    const struct { int count, limit; } counts[] = {{lblMapCount0, lstMaps0 + 1}, {lblMapCount0 + 1, cmdUp}};
+    for (const auto &c : counts) {
+        HWND label = GetDlgItem(hWnd(), c.count);
+        RECT rect, limit;
+        GetWindowRect(label, &rect);
+        GetWindowRect(GetDlgItem(hWnd(), c.limit), &limit);
+        const std::string text = WindowTextOf(label);
+        SIZE needed{};
+        HDC dc = GetDC(label);
+        const HGDIOBJ old = SelectObject(dc, GetWindowFont(label));
+        GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &needed);
+        SelectObject(dc, old);
+        ReleaseDC(label, dc);
+        const int laidOut =
+            TwipsToPixelsX(std::find_if(Controls.begin(), Controls.end(), [&](const ControlSpec &spec) {
+                               return spec.id == c.count;
+                           })->width);
+        const int width = std::max(laidOut, std::min<int>(needed.cx + 2, limit.left - 2 - rect.left));
+        if (width != rect.right - rect.left) {
+            SetWindowPos(label, nullptr, 0, 0, width, rect.bottom - rect.top,
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            InvalidateRect(label, nullptr, TRUE);
+        }
+    }
 }
 
 std::string CountOverLimitText(HWND count) {

@@ -26,3 +26,5 @@ void CreateKey(const std::string &path);
 
 void LoadWindowPosition(HWND window);
 void SaveWindowPosition(HWND window);
+// Whether the window was maximized when last closed; its normal place and size are stored as ever.
+bool WindowWasMaximized();

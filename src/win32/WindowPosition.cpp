@@ -41,7 +41,19 @@ RECT RestoredRect(HWND window) {
     return rect;
 }
 
+// Minimized from the maximized state, the window comes back maximized.
+bool Maximized(HWND window) {
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    return IsZoomed(window) || (IsIconic(window) && GetWindowPlacement(window, &placement) &&
+                                (placement.flags & WPF_RESTORETOMAXIMIZED));
+}
+
 } // namespace
+
+bool WindowWasMaximized() {
+    return GetValue(PositionKey, "Maximized") == "1";
+}
 
 // The size stored beside the position, never below the size the window has when it opens,
 // which is its smallest.
@@ -76,4 +88,5 @@ void SaveWindowPosition(HWND window) {
     SetValue(PositionKey, "Top", std::to_string(PixelsToTwipsY(rect.top)));
     SetValue(PositionKey, "Width", std::to_string(PixelsToTwipsX(rect.right - rect.left)));
     SetValue(PositionKey, "Height", std::to_string(PixelsToTwipsY(rect.bottom - rect.top)));
+    SetValue(PositionKey, "Maximized", Maximized(window) ? "1" : "0");
 }
