@@ -25,11 +25,10 @@
 inline constexpr int ClassicCapacity = 32;
 inline constexpr int LongCapacity = 4096;
 
-// How the file's characters are stored, told by its byte-order mark.
+// How the file's characters are stored, told by its byte-order mark. Texts here are in the
+// file's own form of text: the code page's bytes for a file without a mark, UTF-8 for a file
+// with either mark (UTF-16 taken to UTF-8 and back here).
 enum class TextEncoding { CodePage, Utf8, Utf16 };
-
-// A play list's text in the file's own form: the code page's bytes for a file without a mark,
-// UTF-8 for a file with either mark (UTF-16 taken to UTF-8 and back here).
 
 // Where a map type's list may live and what the game plays where the file is silent.
 struct PlayListSections {
@@ -63,6 +62,8 @@ struct StoredPlayList {
 // The texts of `entries`, in order.
 std::vector<std::string> TextsOf(const std::vector<PlayListEntry> &entries);
 
+// The list the game plays from `bytes`; from the older section only where the file has no
+// section of the game's, and then without built-in entries, which the game never reads there.
 StoredPlayList ReadPlayListText(std::string_view bytes, const PlayListSections &sections);
 
 // The slots a save writes: the entries, then empty values up to the highest slot the game's
