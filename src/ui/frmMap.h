@@ -1,5 +1,7 @@
 #pragma once
 // The main window: the installed maps beside the play list of the chosen map type.
+#include "PlayListText.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -39,6 +41,9 @@ extern int16_t CurrentMapType;
 // The play list as the configuration holds it, from the last load or save, to tell whether
 // another file holds a different one.
 extern std::vector<std::string> LoadedPlayList;
+// The same list as the file holds it: its texts, which may hold more than the window shows, and
+// which of its entries are the class's built-in ones, standing in slots without a key.
+extern StoredPlayList LoadedList;
 // How many entries the play list may hold in the file it was loaded from.
 extern int PlayListCapacityLoaded;
 // The configuration held by another program when the map type was chosen: the play list shown

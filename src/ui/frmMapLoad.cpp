@@ -7,6 +7,7 @@
 #include "ListBoxUtil.h"
 #include "MapFileName.h"
 #include "PlayListHistory.h"
+#include "PlayListTexts.h"
 #include "mdlTesk.h"
 
 namespace frmMap {
@@ -46,9 +47,10 @@ void optMapType_Click(int16_t Index) {
         StoredPlayList stored;
         std::string bytes;
         PlayListUnread = !ReadPlayList(row, file, stored, bytes);
-        LoadedPlayList = stored.entries;
+        LoadedPlayList = ShownEntries(stored);
+        LoadedList = std::move(stored);
         PlayListHistory::Loaded(LoadedPlayList);
-        PlayListCapacityLoaded = stored.capacity;
+        PlayListCapacityLoaded = LoadedList.capacity;
         for (std::size_t i = 0; i < LoadedPlayList.size(); ++i)
             ListBoxInsert(playList, static_cast<int>(i), LoadedPlayList[i].c_str());
         std::vector<std::string> names;
