@@ -109,7 +109,7 @@ TEST_F(AboutTest, MainWindowWorksWhileItIsOpen) {
     frmMap::optMapType_Click(0);
     ListBox_SetSel(installed(), TRUE, 0);
     ClickControl(frmMap::cmdAddOne);
-    EXPECT_EQ(Count(1), "1");
+    EXPECT_EQ(Count(1), "8") << "the built-in seven and the one added";
     EXPECT_NE(about(), nullptr);
 }
 

@@ -78,8 +78,8 @@ class AccessibilityTest : public GameTest {
     void SetUp() override {
         GameTest::SetUp();
         CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-        game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=CTF-Face.unr\r\nMaps[1]=CTF-Coret.unr\r\n"
-                      "[Botpack.DOMMapList]\r\nMaps[0]=DOM-Cinder.unr\r\n");
+        game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=CTF-Face.unr\r\nMaps[1]=CTF-Coret.unr\r\nMaps[2]=\r\n"
+                      "[Botpack.DOMMapList]\r\nMaps[0]=DOM-Cinder.unr\r\nMaps[1]=\r\n");
         game.AddMaps({"CTF-Face.unr", "CTF-Coret.unr", "CTF-Niven.unr", "DOM-Cinder.unr"});
         program = std::make_unique<ProgramProcess>();
         window = program->FindWindowByCaption(Caption, 20000);
@@ -179,7 +179,7 @@ class AccessibleObjectTest : public MainWindowTest {
         face.idealPlayerCount = "4-8";
         WriteFile(game.folder() + "\\maps\\CTF-Face.unr", MapFileBytes(face));
         WriteFile(game.folder() + "\\maps\\CTF-Broken.unr", "MZ, no map");
-        game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=CTF-Gone.unr\r\nMaps[1]=CTF-Face.unr\r\n");
+        game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=CTF-Gone.unr\r\nMaps[1]=CTF-Face.unr\r\nMaps[2]=\r\n");
         Open();
         // Wine 8's 64-bit half marshals no accessible object, even within one process and for a
         // control the program leaves alone.

@@ -56,8 +56,9 @@ class VirtualStoreTest : public MainWindowTest {
 };
 
 TEST_F(VirtualStoreTest, TheUserChoosesWhichCopyToEditAndNeitherIsDeleted) {
-    const std::string own = "[Botpack.CTFMapList]\r\nMaps[0]=CTF-Own0.unr\r\nMaps[1]=CTF-Own1.unr\r\n";
-    const std::string virtualized = "[Botpack.CTFMapList]\r\nMaps[0]=CTF-Copy.unr\r\n";
+    const std::string own =
+        "[Botpack.CTFMapList]\r\nMaps[0]=CTF-Own0.unr\r\nMaps[1]=CTF-Own1.unr\r\nMaps[2]=\r\n";
+    const std::string virtualized = "[Botpack.CTFMapList]\r\nMaps[0]=CTF-Copy.unr\r\nMaps[1]=\r\n";
     const struct {
         const char *name;
         int answer;
@@ -78,7 +79,7 @@ TEST_F(VirtualStoreTest, TheUserChoosesWhichCopyToEditAndNeitherIsDeleted) {
             ASSERT_EQ(boxes.size(), 1u);
             EXPECT_TRUE(
                 Contains(boxes[0].text, "In the game's folder, " + game.iniPath() +
-                                            ":\n    Capture The Flag: 2 maps\n    Death Match: 0 maps"))
+                                            ":\n    Capture The Flag: 2 maps\n    Death Match: 17 maps"))
                 << boxes[0].text;
             EXPECT_TRUE(Contains(boxes[0].text, "In the copy, " + copy + ":\n    Capture The Flag: 1 map\n"))
                 << boxes[0].text;
@@ -96,7 +97,7 @@ TEST_F(VirtualStoreTest, TheUserChoosesWhichCopyToEditAndNeitherIsDeleted) {
 }
 
 TEST_F(VirtualStoreTest, WithoutACopyNothingIsAsked) {
-    game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=CTF-Own0.unr\r\n");
+    game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=CTF-Own0.unr\r\nMaps[1]=\r\n");
     MessageBoxWatcher watcher;
     Open();
     EXPECT_TRUE(watcher.Seen().empty());
@@ -139,7 +140,7 @@ class ImmutableFolder {
 class UnwritableFolderTest : public MainWindowTest {};
 
 TEST_F(UnwritableFolderTest, SaidBeforeEditingAndAtSaveWithTheFolderAndWhy) {
-    const std::string before = "[Botpack.CTFMapList]\r\nMaps[0]=CTF-Face.unr\r\n";
+    const std::string before = "[Botpack.CTFMapList]\r\nMaps[0]=CTF-Face.unr\r\nMaps[1]=\r\n";
     game.WriteIni(before);
     const std::string system = game.folder() + "\\system";
     ASSERT_TRUE(CanWriteIn(system));

@@ -51,7 +51,7 @@ class ContextMenuTest : public MainWindowTest {
         std::string ini = "[Botpack.CTFMapList]\r\n";
         for (std::size_t i = 0; i < Loaded.size(); ++i)
             ini += "Maps[" + std::to_string(i) + "]=" + Loaded[i] + "\r\n";
-        game.WriteIni(ini);
+        game.WriteIni(ini + "Maps[" + std::to_string(Loaded.size()) + "]=\r\n");
         game.AddMaps({"CTF-A.unr", "CTF-B.unr", "CTF-C.unr"});
         Open();
     }

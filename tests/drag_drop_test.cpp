@@ -18,6 +18,7 @@ class DragDropTest : public MainWindowTest {
   protected:
     void SetUp() override {
         MainWindowTest::SetUp();
+        game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=\r\n");
         Open();
         SetPlayList({"A", "B", "C", "D", "E"});
     }

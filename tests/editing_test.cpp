@@ -15,7 +15,7 @@ class EditingTest : public MainWindowTest {
     void SetUp() override {
         MainWindowTest::SetUp();
         game.AddMaps({"CTF-A.unr", "CTF-B.unr", "CTF-C.unr"});
-        game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=CTF-X.unr\r\nMaps[1]=CTF-Y.unr\r\n");
+        game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=CTF-X.unr\r\nMaps[1]=CTF-Y.unr\r\nMaps[2]=\r\n");
         Open();
         // The guidance label shows the reading's progress until every map's details are in.
         WaitForMapDetails();
@@ -46,7 +46,7 @@ TEST_F(EditingTest, AddWithNothingSelectedOrNothingInstalledAddsNothing) {
     ListBox_SetSel(installed(), TRUE, 0);
     ClickControl(cmdAddOne);
     DoubleClickItem(installed(), 0);
-    EXPECT_EQ(Count(1), "0");
+    EXPECT_EQ(Count(1), "7") << "Assault's built-in list";
     Click(optMapType(0));
 }
 

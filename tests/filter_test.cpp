@@ -30,7 +30,7 @@ class FilterTest : public MainWindowTest {
         WriteMap("CTF-Beta.unr", Map("Desert Base", "Bob", "8-12"));
         WriteMap("CTF-Gamma.unr", Map("Snowy Peak", "Carl", "2-4"));
         WriteFile(game.folder() + "\\maps\\CTF-Delta.unr", "no map");
-        game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=CTF-Beta.unr\r\n");
+        game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=CTF-Beta.unr\r\nMaps[1]=\r\n");
         Open();
         ASSERT_TRUE(WaitUntilRead());
     }

@@ -179,7 +179,7 @@ TEST_F(GameFolderMenuTest, CtrlOAndTheSystemMenuLoadAnotherInstall) {
 
     GameInstall other;
     other.AddMaps({"CTF-Other.unr"});
-    other.WriteIni("[Botpack.CTFMapList]\nMaps[0]=CTF-Other.unr\n");
+    other.WriteIni("[Botpack.CTFMapList]\nMaps[0]=CTF-Other.unr\nMaps[1]=\n");
     {
         FolderPickerDriver picker({other.folder()});
         FocusForKeys(installed());

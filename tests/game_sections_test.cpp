@@ -11,6 +11,11 @@ using Names = std::vector<std::string>;
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 // Sections the editor must never touch, spelled and laid out as the game's own files are.
+// The Assault class's own list, which the game plays where the file gives none.
+const std::vector<std::string> AssaultBuiltIn{"AS-Hispeed.unr", "AS-Frigate.unr",    "AS-Rook.unr",
+                                              "AS-Mazon.unr",   "AS-OceanFloor.unr", "AS-Overlord.unr",
+                                              "AS-Guardia.unr"};
+
 const char Surroundings[] = "[URL]\r\nProtocol=unreal\r\nMap=Index.unr\r\n\r\n"
                             "[Engine.GameEngine]\r\nServerActors=IpDrv.UdpBeacon\r\n"
                             "ServerActors=IpServer.UdpServerQuery\r\n#Comment=kept as a key\r\n\r\n";
@@ -90,7 +95,7 @@ TEST_F(GameSectionsTest, LoadAndSaveUseTheSectionTheGameReads) {
         {"the game's section, spelled as the game writes it",
          1,
          std::string(Surroundings) +
-             "[Botpack.TDMmaplist]\r\nMaps[0]=DM-Deck16][.unr\r\nMaps[1]=DM-turbine.unr\r\n"
+             "[Botpack.TDMmaplist]\r\nMaps[0]=DM-Deck16][.unr\r\nMaps[1]=DM-turbine.unr\r\nMaps[2]=\r\n"
              "Maps[2]=\r\nMapNum=1\r\n",
          {"DM-Deck16][.unr", "DM-turbine.unr"},
          "",
@@ -98,62 +103,64 @@ TEST_F(GameSectionsTest, LoadAndSaveUseTheSectionTheGameReads) {
          {"[URL]", "[Engine.GameEngine]", "[Botpack.TDMmaplist]"}},
         {"only this editor's section, from an earlier build: the list reaches the game's",
          2,
-         std::string(Surroundings) + "[Botpack.DOMVarnock]\r\nMaps[0]=DOM-Cinder.unr\r\n",
+         std::string(Surroundings) + "[Botpack.DOMVarnock]\r\nMaps[0]=DOM-Cinder.unr\r\nMaps[1]=\r\n",
          {"DOM-Cinder.unr"},
          "",
          "botpack.dommaplist",
          {"[URL]", "[Engine.GameEngine]", "[Botpack.DOMVarnock]", "[BotPack.DOMMapList]"}},
         {"both: the game's wins and the other keeps its keys",
          2,
-         std::string(Surroundings) + "[Botpack.DOMVarnock]\r\nMaps[0]=DOM-Old.unr\r\n\r\n"
-                                     "[Botpack.DOMMapList]\r\nMaps[0]=DOM-Olden.unr\r\nMapNum=0\r\n",
+         std::string(Surroundings) +
+             "[Botpack.DOMVarnock]\r\nMaps[0]=DOM-Old.unr\r\nMaps[1]=\r\n\r\n"
+             "[Botpack.DOMMapList]\r\nMaps[0]=DOM-Olden.unr\r\nMaps[1]=\r\nMapNum=0\r\n",
          {"DOM-Olden.unr"},
          "",
          "botpack.dommaplist",
          {"[URL]", "[Engine.GameEngine]", "[Botpack.DOMVarnock]", "[Botpack.DOMMapList]"}},
-        {"neither: the first save creates the game's",
+        {"neither: the game plays its built-in list, and the first save creates the game's section",
          3,
          Surroundings,
-         {},
+         AssaultBuiltIn,
          "",
          "botpack.asmaplist",
          {"[URL]", "[Engine.GameEngine]", "[BotPack.ASMapList]"}},
         {"the game's section with no keys yet",
          3,
          std::string(Surroundings) +
-             "[Botpack.ASVarnock]\r\nMaps[0]=AS-Rook.unr\r\n\r\n[botpack.asmaplist]\r\n",
-         {},
+             "[Botpack.ASVarnock]\r\nMaps[0]=AS-Rook.unr\r\nMaps[1]=\r\n\r\n[botpack.asmaplist]\r\n",
+         AssaultBuiltIn,
          "",
          "botpack.asmaplist",
          {"[URL]", "[Engine.GameEngine]", "[Botpack.ASVarnock]", "[botpack.asmaplist]"}},
         {"the game's section after more section names than a first read takes",
          2,
-         std::string(Surroundings) + "[Botpack.DOMVarnock]\r\nMaps[0]=DOM-Old.unr\r\n" + ManySections() +
-             "[Botpack.DOMMapList]\r\nMaps[0]=DOM-Gearbolt.unr\r\n",
+         std::string(Surroundings) + "[Botpack.DOMVarnock]\r\nMaps[0]=DOM-Old.unr\r\nMaps[1]=\r\n" +
+             ManySections() + "[Botpack.DOMMapList]\r\nMaps[0]=DOM-Gearbolt.unr\r\nMaps[1]=\r\n",
          {"DOM-Gearbolt.unr"},
          "",
          "botpack.dommaplist",
          {}},
         {"the game's section written between loading and Save",
          1,
-         std::string(Surroundings) + "[Botpack.TDMVarnock]\r\nMaps[0]=DM-Old.unr\r\n",
+         std::string(Surroundings) + "[Botpack.TDMVarnock]\r\nMaps[0]=DM-Old.unr\r\nMaps[1]=\r\n",
          {"DM-Old.unr"},
-         "\r\n[Botpack.TDMmaplist]\r\nMaps[0]=DM-Codex.unr\r\nMapNum=4\r\n",
+         "\r\n[Botpack.TDMmaplist]\r\nMaps[0]=DM-Codex.unr\r\nMaps[1]=\r\nMapNum=4\r\n",
          "botpack.tdmmaplist",
          {"[URL]", "[Engine.GameEngine]", "[Botpack.TDMVarnock]", "[Botpack.TDMmaplist]"}},
         // Matched letter for letter, as the game matches it; every case runs under Turkish
         // rules, where the locale's case mapping takes "I" for another letter than "i".
         {"an upper-case header",
          2,
-         std::string(Surroundings) + "[Botpack.DOMVarnock]\r\nMaps[0]=DOM-Old.unr\r\n\r\n"
-                                     "[BOTPACK.DOMMAPLIST]\r\nMaps[0]=DOM-Sesmar.unr\r\n",
+         std::string(Surroundings) + "[Botpack.DOMVarnock]\r\nMaps[0]=DOM-Old.unr\r\nMaps[1]=\r\n\r\n"
+                                     "[BOTPACK.DOMMAPLIST]\r\nMaps[0]=DOM-Sesmar.unr\r\nMaps[1]=\r\n",
          {"DOM-Sesmar.unr"},
          "",
          "botpack.dommaplist",
          {"[URL]", "[Engine.GameEngine]", "[Botpack.DOMVarnock]", "[BOTPACK.DOMMAPLIST]"}},
         {"Capture The Flag as before",
          0,
-         std::string(Surroundings) + "[Botpack.CTFMapList]\r\nMaps[0]=CTF-Face.unr\r\nMapNum=2\r\n",
+         std::string(Surroundings) +
+             "[Botpack.CTFMapList]\r\nMaps[0]=CTF-Face.unr\r\nMaps[1]=\r\nMapNum=2\r\n",
          {"CTF-Face.unr"},
          "",
          "botpack.ctfmaplist",
@@ -194,7 +201,8 @@ TEST_F(GameSectionsTest, LoadAndSaveUseTheSectionTheGameReads) {
 // The 64-bit file's list is one the user never saw, so only a list it already shares with the
 // 32-bit file is replaced without a question.
 TEST_F(GameSectionsTest, TheSixtyFourBitConfigurationGetsTheListWhereItHeldTheSameOrTheUserSaysSo) {
-    const std::string ini = std::string(Surroundings) + "[Botpack.TDMVarnock]\r\nMaps[0]=DM-Old.unr\r\n";
+    const std::string ini =
+        std::string(Surroundings) + "[Botpack.TDMVarnock]\r\nMaps[0]=DM-Old.unr\r\nMaps[1]=\r\n";
     const struct {
         const char *name;
         std::string ini64;
@@ -202,16 +210,18 @@ TEST_F(GameSectionsTest, TheSixtyFourBitConfigurationGetsTheListWhereItHeldTheSa
         bool saved32, saved64;
     } cases[] = {
         {"the same list, in the game's section",
-         std::string(Surroundings) + "[Botpack.TDMmaplist]\r\nMaps[0]=DM-Old.unr\r\nMapNum=5\r\n", 0, true,
-         true},
+         std::string(Surroundings) + "[Botpack.TDMmaplist]\r\nMaps[0]=DM-Old.unr\r\nMaps[1]=\r\nMapNum=5\r\n",
+         0, true, true},
         {"another list: Yes",
-         std::string(Surroundings) + "[Botpack.TDMmaplist]\r\nMaps[0]=DM-Other.unr\r\nMapNum=5\r\n", IDYES,
-         true, true},
-        {"another list: No", std::string(Surroundings) + "[Botpack.TDMmaplist]\r\nMaps[0]=DM-Other.unr\r\n",
-         IDNO, true, false},
+         std::string(Surroundings) +
+             "[Botpack.TDMmaplist]\r\nMaps[0]=DM-Other.unr\r\nMaps[1]=\r\nMapNum=5\r\n",
+         IDYES, true, true},
+        {"another list: No",
+         std::string(Surroundings) + "[Botpack.TDMmaplist]\r\nMaps[0]=DM-Other.unr\r\nMaps[1]=\r\n", IDNO,
+         true, false},
         {"another list: Cancel",
-         std::string(Surroundings) + "[Botpack.TDMmaplist]\r\nMaps[0]=DM-Other.unr\r\n", IDCANCEL, false,
-         false},
+         std::string(Surroundings) + "[Botpack.TDMmaplist]\r\nMaps[0]=DM-Other.unr\r\nMaps[1]=\r\n", IDCANCEL,
+         false, false},
         {"no list at all", Surroundings, IDNO, true, false},
     };
     const Names list{"DM-A.unr", "DM-B.unr"};
@@ -264,8 +274,8 @@ TEST_F(GameSectionsTest, TheSixtyFourBitConfigurationGetsTheListWhereItHeldTheSa
 }
 
 TEST_F(GameSectionsTest, AFailedWriteToTheSixtyFourBitFileNamesItAndKeepsWhatWasWritten) {
-    game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=CTF-Old.unr\r\n");
-    game.WriteIni64("[Botpack.CTFMapList]\r\nMaps[0]=CTF-Old.unr\r\n");
+    game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=CTF-Old.unr\r\nMaps[1]=\r\n");
+    game.WriteIni64("[Botpack.CTFMapList]\r\nMaps[0]=CTF-Old.unr\r\nMaps[1]=\r\n");
     Open();
     SetPlayList({"CTF-New.unr"});
     const std::string before64 = game.ReadIni64();

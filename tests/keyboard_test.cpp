@@ -28,7 +28,8 @@ class KeyboardTest : public MainWindowTest {
   protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=A\r\nMaps[1]=B\r\nMaps[2]=C\r\n");
+        game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=A\r\nMaps[1]=B\r\nMaps[2]=C\r\nMaps[3]=\r\n"
+                      "[Botpack.TDMMapList]\r\nMaps[0]=\r\n");
         game.AddMaps({"CTF-New.unr"});
         Open();
         SelectInstalled("CTF-New.unr");
@@ -101,11 +102,11 @@ TEST_F(KeyboardTest, CtrlSSavesFromAnyControl) {
     for (HWND focus : {playList(), installed(), control(cmdClear)}) {
         Reload();
         SetPlayList({"CTF-Saved.unr"});
-        game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=A\r\n");
+        game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=A\r\nMaps[1]=\r\n");
         FocusForKeys(focus);
         TypeKeys({Ctrl, 'S'});
         EXPECT_EQ(SavedFirstMap(), "CTF-Saved.unr");
-        game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=A\r\nMaps[1]=B\r\nMaps[2]=C\r\n");
+        game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=A\r\nMaps[1]=B\r\nMaps[2]=C\r\nMaps[3]=\r\n");
     }
 }
 
@@ -302,7 +303,7 @@ TEST_F(KeyboardTest, AListChangedOnDiskStartsANewHistory) {
         Click(optMapType(1));
     }
     // As long as the saved list, so that undoing the old addition would show.
-    game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=W\r\nMaps[1]=X\r\nMaps[2]=Y\r\nMaps[3]=Z\r\n");
+    game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=W\r\nMaps[1]=X\r\nMaps[2]=Y\r\nMaps[3]=Z\r\nMaps[4]=\r\n");
     Click(optMapType(0));
     FocusForKeys(playList());
     TypeKeys({Ctrl, 'Z'});

@@ -14,13 +14,16 @@ std::string Section(const std::string &header, int keys, const std::string &pref
     std::string text = "[" + header + "]\r\n";
     for (int i = 0; i < keys; ++i)
         text += "Maps[" + std::to_string(i) + "]=" + prefix + std::to_string(i) + ".unr\r\n";
+    // An empty slot ends the list; without one the game plays its built-in entries after it.
+    if (keys < 32)
+        text += "Maps[" + std::to_string(keys) + "]=\r\n";
     return text;
 }
 
 class LoadingTest : public MainWindowTest {};
 
-TEST_F(LoadingTest, PlayListEndsAtTheFirstEmptyOrMissingKey) {
-    game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=CTF-Face.unr\r\nMaps[1]=CTF-Coret.unr\r\n"
+TEST_F(LoadingTest, PlayListEndsAtTheFirstEmptySlotAndAMissingKeyPlaysTheBuiltInEntry) {
+    game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=CTF-Face.unr\r\nMaps[1]=CTF-Coret.unr\r\nMaps[2]=\r\n"
                   "Maps[2]=NotInstalled.unr\r\nMaps[3]=\r\nMaps[4]=CTF-Niven.unr\r\n");
     Open();
     EXPECT_EQ(ListItems(playList()), (Names{"CTF-Face.unr", "CTF-Coret.unr", "NotInstalled.unr"}));
@@ -28,7 +31,9 @@ TEST_F(LoadingTest, PlayListEndsAtTheFirstEmptyOrMissingKey) {
     game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=CTF-Face.unr\r\nMaps[2]=CTF-Niven.unr\r\n");
     Click(optMapType(1));
     Click(optMapType(0));
-    EXPECT_EQ(ListItems(playList()), Names{"CTF-Face.unr"});
+    EXPECT_EQ(ListItems(playList()),
+              (Names{"CTF-Face.unr", "CTF-Command.unr", "CTF-Niven.unr", "CTF-Gauntlet.unr", "CTF-Dreary.unr",
+                     "CTF-LavaGiant.unr", "CTF-November.unr"}));
 }
 
 // A key Maps[32] is written only by a game that plays longer lists.
@@ -47,14 +52,17 @@ TEST_F(LoadingTest, ReadsAll32KeysAndMoreWhereTheFileHasLongerLists) {
     EXPECT_FALSE(TooManyMaps);
 }
 
-TEST_F(LoadingTest, MissingFileOrSectionGivesAnEmptyPlayList) {
+// The game plays its built-in list until a list is saved.
+TEST_F(LoadingTest, MissingFileOrSectionGivesTheBuiltInList) {
+    const Names builtIn{"CTF-Gauntlet.unr", "CTF-Command.unr",   "CTF-Coret.unr",   "CTF-Gauntlet.unr",
+                        "CTF-Dreary.unr",   "CTF-LavaGiant.unr", "CTF-November.unr"};
     Open();
-    EXPECT_EQ(Count(1), "0");
+    EXPECT_EQ(ListItems(playList()), builtIn);
     game.WriteIni(Section("Botpack.DOMVarnock", 2, "DOM-"));
     Click(optMapType(1));
     Click(optMapType(0));
-    EXPECT_EQ(ListBox_GetCount(playList()), 0);
-    EXPECT_EQ(Count(1), "0");
+    EXPECT_EQ(ListItems(playList()), builtIn);
+    EXPECT_EQ(Count(1), "7");
 }
 
 TEST_F(LoadingTest, SectionHeaderCaseDoesNotMatter) {
@@ -67,10 +75,10 @@ TEST_F(LoadingTest, SectionHeaderCaseDoesNotMatter) {
     }
 }
 
-TEST_F(LoadingTest, ValuesAreSeenUpTo254Characters) {
-    game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=" + std::string(300, 'v') + "\r\n");
+TEST_F(LoadingTest, ValuesAreSeenWhole) {
+    game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=" + std::string(300, 'v') + "\r\nMaps[1]=\r\n");
     Open();
-    EXPECT_EQ(ListItems(playList()), Names{std::string(254, 'v')});
+    EXPECT_EQ(ListItems(playList()), Names{std::string(300, 'v')});
 }
 
 // Listed in the order the search gives, which under Wine (and on NTFS) is alphabetical

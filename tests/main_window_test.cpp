@@ -150,7 +150,7 @@ TEST_F(MainWindowTest, StartsOnCaptureTheFlagWithTheFirstRadioButtonFocused) {
     EXPECT_EQ(GetFocus(), optMapType(0));
     EXPECT_EQ(CurrentMapType, 0);
     EXPECT_EQ(Count(0), "0");
-    EXPECT_EQ(Count(1), "0");
+    EXPECT_EQ(Count(1), "7") << "the game's built-in list, where the file holds none";
     EXPECT_EQ(GetClassLongPtrA(main(), GCLP_HBRBACKGROUND) != 0, true);
     LOGBRUSH brush{};
     GetObjectA(reinterpret_cast<HBRUSH>(GetClassLongPtrA(main(), GCLP_HBRBACKGROUND)), sizeof brush, &brush);
@@ -185,7 +185,7 @@ TEST_F(MainWindowTest, EnterHasNoWindowWideEffect) {
     SetFocus(playList());
     PressKey(VK_RETURN);
     EXPECT_TRUE(IsWindow(main()));
-    EXPECT_EQ(Count(1), "0");
+    EXPECT_EQ(Count(1), "7");
     // Positive control: a key delivered the same way does act.
     PressKey(VK_ESCAPE);
     EXPECT_EQ(main(), nullptr);

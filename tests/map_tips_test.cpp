@@ -105,7 +105,7 @@ TEST_F(MapTipsTest, EveryEntryOfBothListsTellsOfItsMap) {
     WriteMap("CTF-Blank.unr", untitled);
     WriteFile(game.folder() + "\\maps\\CTF-Broken.unr", "not a map at all");
     game.AddMaps({"CTF-Empty.unr"});
-    game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=CTF-Gone.unr\r\nMaps[1]=CTF-Alpha.unr\r\n"
+    game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=CTF-Gone.unr\r\nMaps[1]=CTF-Alpha.unr\r\nMaps[2]=\r\n"
                   "Maps[2]=..\\system\\UnrealTournament.ini\r\n");
     MessageBoxWatcher boxes;
     Open();
@@ -242,7 +242,7 @@ class TipPlacementTest : public MapTipsTest {
         for (int i = 10; i < 50; ++i)
             maps.push_back("CTF-M" + std::to_string(i) + ".unr");
         game.AddMaps(maps);
-        game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=CTF-M10.unr\r\n");
+        game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=CTF-M10.unr\r\nMaps[1]=\r\n");
         Open();
     }
     static std::string TextOf(HWND list, int item) {

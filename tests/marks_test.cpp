@@ -12,9 +12,8 @@ class MarksTest : public MainWindowTest {
   protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        game.WriteIni(
-            "[Botpack.CTFMapList]\r\nMaps[0]=CTF-Gone.unr\r\nMaps[1]=CTF-A.unr\r\nMaps[2]=CTF-B.unr\r\n"
-            "Maps[3]=ctf-b.unr\r\n");
+        game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=CTF-Gone.unr\r\nMaps[1]=CTF-A.unr\r\nMaps[2]=CTF-B."
+                      "unr\r\nMaps[3]=ctf-b.unr\r\nMaps[4]=\r\n");
         game.AddMaps({"CTF-A.unr", "CTF-B.unr", "CTF-C.unr"});
         Open();
     }
@@ -85,6 +84,38 @@ TEST_F(MarksTest, AnEntryNotInstalledIsGreyAndTheMarksFollowEdits) {
     ListBox_SetSel(installed(), FALSE, -1);
     const int a = ListBox_FindStringExact(installed(), -1, "CTF-A.unr");
     EXPECT_NEAR(PixelsOf(installed(), c, text), PixelsOf(installed(), a, text), 40) << "both marked alike";
+}
+
+// A fresh install's file holds no list: the game plays the class's built-in one, which the play
+// list shows in grey and marked, says to a screen reader and names in the guidance. After its
+// second Gauntlet the rotation never goes further. Save writes every slot, and the marks of the
+// built-in entries go.
+TEST_F(MarksTest, AFreshInstallShowsTheBuiltInListMarkedAndSaveMakesItExplicit) {
+    DestroyWindow(main());
+    PumpMessages();
+    game.WriteIni("[URL]\r\nMap=Index.unr\r\n");
+    game.AddMaps({"CTF-Coret.unr", "CTF-Dreary.unr", "CTF-Command.unr"});
+    Open();
+    const Names builtIn{"CTF-Gauntlet.unr", "CTF-Command.unr",   "CTF-Coret.unr",   "CTF-Gauntlet.unr",
+                        "CTF-Dreary.unr",   "CTF-LavaGiant.unr", "CTF-November.unr"};
+    EXPECT_EQ(ListItems(playList()), builtIn);
+    const auto endsWith = [](const std::wstring &text, const std::wstring &end) {
+        return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    };
+    const std::wstring never = L", never played: CTF-Gauntlet.unr stands earlier";
+    EXPECT_TRUE(endsWith(MarkedEntryDescription(playList(), 2), L", built in"));
+    EXPECT_TRUE(endsWith(MarkedEntryDescription(playList(), 4), L", built in" + never));
+    EXPECT_FALSE(endsWith(MarkedEntryDescription(playList(), 3), never)) << "the repeat itself plays once";
+    const COLORREF grey = GetSysColor(COLOR_GRAYTEXT);
+    EXPECT_GT(PixelsOf(playList(), 2, grey), 20) << "an installed map, grey as built in";
+    EXPECT_EQ(WindowText(control(lblInfo)),
+              "The file holds no list: the game plays its built-in one, in grey. Save writes it.");
+    ClickControl(cmdSave);
+    EXPECT_EQ(ParseIni(game.ReadIni())["botpack.ctfmaplist"], PlayListKeys(builtIn));
+    EXPECT_FALSE(endsWith(MarkedEntryDescription(playList(), 2), L", built in"));
+    EXPECT_EQ(PixelsOf(playList(), 1, grey), 0) << "positive control: saved, an installed map is not grey";
+    EXPECT_TRUE(endsWith(MarkedEntryDescription(playList(), 4), never));
+    EXPECT_GT(PixelsOf(playList(), 4, grey), 20) << "an installed map the rotation never reaches";
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The play list read from a file's bytes and written back into them, natively, on files made
 // to look like real server and player configurations and on generated ones.
+#include "MapTypeTable.h"
 #include "PlayListText.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +11,8 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-const PlayListSections Ctf{"Botpack.CTFMapList", "Botpack.CTFMapList"};
-const PlayListSections Dom{"Botpack.DOMMapList", "Botpack.DOMVarnock"};
+const PlayListSections Ctf{"Botpack.CTFMapList", "Botpack.CTFMapList", "", {}};
+const PlayListSections Dom{"Botpack.DOMMapList", "Botpack.DOMVarnock", "", {}};
 constexpr char Header[] = "BotPack.CTFMapList";
 
 Names Maps(int count, const std::string &tag = "") {
@@ -29,6 +30,10 @@ std::string GameSection(const Names &entries, int slots, const std::string &end 
                 (static_cast<std::size_t>(i) < entries.size() ? entries[static_cast<std::size_t>(i)] : "") +
                 end;
     return text + "MapNum=3" + end;
+}
+
+Names Read(const std::string &bytes, const PlayListSections &sections = Ctf) {
+    return TextsOf(ReadPlayListText(bytes, sections).entries);
 }
 
 std::string Save(const std::string &before, const Names &entries, const PlayListSections &sections = Ctf) {
@@ -82,22 +87,22 @@ std::vector<RealFile> RealFiles() {
         {"a UTF-8 byte-order mark before the list", "\xEF\xBB\xBF" + server, two},
         {"a trailing Ctrl-Z", server + "\x1A", two},
         {"NUL padding", server + std::string(37, '\0'), two},
-        {"the section twice, in upper case first, keys twice, Maps[01], quotes",
+        {"the section twice, in upper case first, keys twice, Maps[01], untrimmed keys",
          "[Other]\r\nMaps[0]=NotThis.unr\r\n[BOTPACK.ctfmaplist]\r\n  Maps[0] = \"CTF-Face.unr\" "
          "\r\nmaps[1]=CTF-Coret.unr\r\n"
          "Maps[1]=CTF-Second.unr\r\nMaps[01]=CTF-Zero.unr\r\n[Botpack.CTFMapList]\r\nMaps[0]=CTF-Later."
          "unr\r\n",
-         two},
+         {"CTF-Later.unr", "CTF-Second.unr"}},
     };
 }
 
 TEST(PlayListTextTest, RealFilesLoadAsTheGameShowsThemAndSaveOnlyTheirListLines) {
     for (const RealFile &file : RealFiles()) {
         SCOPED_TRACE(file.name);
-        EXPECT_EQ(ReadPlayListText(file.text, Ctf).entries, file.loaded);
+        EXPECT_EQ(Read(file.text, Ctf), file.loaded);
         for (const Names &list : {Names{}, Names{"CTF-New.unr"}, Maps(32), file.loaded}) {
             const std::string after = Save(file.text, list);
-            EXPECT_EQ(ReadPlayListText(after, Ctf).entries, list);
+            EXPECT_EQ(Read(after, Ctf), list);
             EXPECT_EQ(LinesWithoutMaps(after), LinesWithoutMaps(file.text));
             EXPECT_TRUE(OnlyPlayListChanged(file.text, after, Ctf, list,
                                             SlotsToWrite(ReadPlayListText(file.text, Ctf), list.size())));
@@ -116,22 +121,22 @@ TEST(PlayListTextTest, OnlyTheChangedSlotLinesChangeAndMissingOnesFollowTheLastI
         Names list;
         std::string after;
     } cases[] = {
-        {"LF, values changed and slots added after the last one",
+        {"LF, values changed and slots added after the last one; a key with spaces is no slot",
          "; top\n\n[Botpack.CTFMapList]\nMaps[0]=A.unr\n Maps[1] = B.unr \nMapNum=1\n\n[X]\nY= z \n",
          {"A.unr", "C.unr", "D.unr"},
          "; top\n\n[Botpack.CTFMapList]\nMaps[0]=A.unr\nMaps[1]=C.unr\nMaps[2]=D.unr\nMaps[3]=\n"
          "Maps[4]=\nMaps[5]=\nMaps[6]=\nMaps[7]=\nMaps[8]=\nMaps[9]=\nMaps[10]=\nMaps[11]=\nMaps[12]=\n"
          "Maps[13]=\nMaps[14]=\nMaps[15]=\nMaps[16]=\nMaps[17]=\nMaps[18]=\nMaps[19]=\nMaps[20]=\n"
          "Maps[21]=\nMaps[22]=\nMaps[23]=\nMaps[24]=\nMaps[25]=\nMaps[26]=\nMaps[27]=\nMaps[28]=\n"
-         "Maps[29]=\nMaps[30]=\nMaps[31]=\nMapNum=1\n\n[X]\nY= z \n"},
-        {"no section, last line without end, Ctrl-Z",
+         "Maps[29]=\nMaps[30]=\nMaps[31]=\n Maps[1] = B.unr \nMapNum=1\n\n[X]\nY= z \n"},
+        {"no section, last line without end, a Ctrl-Z that is part of the last value",
          "[X]\r\nY=1\x1A",
          {"A.unr"},
-         "[X]\r\nY=1\r\n\r\n[BotPack.CTFMapList]\r\nMaps[0]=A.unr\r\nMaps[1]=\r\nMaps[2]=\r\nMaps[3]=\r\n"
+         "[X]\r\nY=1\x1A\r\n\r\n[BotPack.CTFMapList]\r\nMaps[0]=A.unr\r\nMaps[1]=\r\nMaps[2]=\r\nMaps[3]=\r\n"
          "Maps[4]=\r\nMaps[5]=\r\nMaps[6]=\r\nMaps[7]=\r\nMaps[8]=\r\nMaps[9]=\r\nMaps[10]=\r\nMaps[11]=\r\n"
          "Maps[12]=\r\nMaps[13]=\r\nMaps[14]=\r\nMaps[15]=\r\nMaps[16]=\r\nMaps[17]=\r\nMaps[18]=\r\n"
          "Maps[19]=\r\nMaps[20]=\r\nMaps[21]=\r\nMaps[22]=\r\nMaps[23]=\r\nMaps[24]=\r\nMaps[25]=\r\n"
-         "Maps[26]=\r\nMaps[27]=\r\nMaps[28]=\r\nMaps[29]=\r\nMaps[30]=\r\nMaps[31]=\r\n\x1A"},
+         "Maps[26]=\r\nMaps[27]=\r\nMaps[28]=\r\nMaps[29]=\r\nMaps[30]=\r\nMaps[31]=\r\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,7 +152,7 @@ TEST(PlayListTextTest, AUtf16FileGetsItsLinesInUtf16) {
         return bytes;
     };
     const std::string before = utf16("[X]\r\nA=1\r\n" + GameSection({"CTF-A.unr"}, 32));
-    EXPECT_EQ(ReadPlayListText(before, Ctf).entries, Names{"CTF-A.unr"});
+    EXPECT_EQ(Read(before, Ctf), Names{"CTF-A.unr"});
     EXPECT_EQ(Save(before, {"CTF-B.unr"}), utf16("[X]\r\nA=1\r\n" + GameSection({"CTF-B.unr"}, 32)));
 }
 
@@ -160,7 +165,7 @@ TEST(PlayListTextTest, TheListEndsAtTheFirstEmptySlotAndWhatFollowsIsCounted) {
     const StoredPlayList stored = ReadPlayListText(text, Ctf);
     EXPECT_EQ(stored.entries.size(), 10u);
     EXPECT_EQ(stored.afterGap, 10);
-    const std::string after = Save(text, stored.entries);
+    const std::string after = Save(text, TextsOf(stored.entries));
     EXPECT_EQ(ReadPlayListText(after, Ctf).afterGap, 0);
     EXPECT_EQ(after.find("M11"), std::string::npos);
     EXPECT_EQ(ReadPlayListText("[Botpack.CTFMapList]\r\nMaps[0]=A\r\nMaps[2]=B\r\n", Ctf).afterGap, 1)
@@ -193,27 +198,30 @@ TEST(PlayListTextTest, ASlotAbove31MakesTheCapacity4096) {
     const StoredPlayList full = ReadPlayListText(GameSection(Maps(4096), 4096), Ctf);
     EXPECT_EQ(full.entries.size(), 4096u);
     const StoredPlayList classic = ReadPlayListText(GameSection(Maps(32), 32) + "Maps[31]=x\r\n", Ctf);
-    EXPECT_EQ(classic.entries, Maps(32));
+    Names lastKeyWins = Maps(31);
+    lastKeyWins.push_back("x");
+    EXPECT_EQ(TextsOf(classic.entries), lastKeyWins);
 }
 
 TEST(PlayListTextTest, TheOlderSectionIsReadOnlyWhereTheGamesIsMissingAndNeverWritten) {
     const std::string older = "[Botpack.DOMVarnock]\r\nMaps[0]=DOM-Old.unr\r\n";
-    EXPECT_EQ(ReadPlayListText(older, Dom).entries, Names{"DOM-Old.unr"});
-    EXPECT_EQ(ReadPlayListText(older + "[botpack.dommaplist]\r\n", Dom).entries, Names{});
+    EXPECT_EQ(Read(older, Dom), Names{"DOM-Old.unr"});
+    EXPECT_EQ(Read(older + "[botpack.dommaplist]\r\n", Dom), Names{});
     const std::string after = WithPlayList(older, Dom, "BotPack.DOMMapList", {"DOM-New.unr"}, 32);
     EXPECT_EQ(after.substr(0, older.size()), older);
-    EXPECT_EQ(ReadPlayListText(after, Dom).entries, Names{"DOM-New.unr"});
+    EXPECT_EQ(Read(after, Dom), Names{"DOM-New.unr"});
 }
 
-TEST(PlayListTextTest, AValueLongerThanShownIsKeptWholeUnlessItsEntryChanged) {
-    const std::string longName = "CTF-" + std::string(300, 'x') + ".unr";
-    const std::string before = GameSection({longName, "CTF-B.unr"}, 32);
-    const StoredPlayList stored = ReadPlayListText(before, Ctf);
-    ASSERT_EQ(stored.entries[0].size(), 254u);
-    EXPECT_EQ(Save(before, stored.entries), before);
-    const std::string moved = Save(before, {stored.entries[1], stored.entries[0]});
-    EXPECT_NE(moved.find("Maps[1]=" + longName.substr(0, 254) + "\r\n"), std::string::npos);
-    EXPECT_EQ(moved.find(longName), std::string::npos);
+// The game reads a value of any length; the editor once cut it to 254 characters as soon as
+// its entry moved.
+TEST(PlayListTextTest, AValueOfAnyLengthIsReadWholeAndKeptWholeWhenItsEntryMoves) {
+    const std::string longName = "CTF-Face.unr?Game=Botpack.CTFGame?Mutator=" + std::string(214, 'x');
+    ASSERT_EQ(longName.size(), 256u);
+    const std::string before = GameSection({"CTF-A.unr", longName, "CTF-B.unr"}, 32);
+    EXPECT_EQ(Read(before), (Names{"CTF-A.unr", longName, "CTF-B.unr"}));
+    const std::string moved = Save(before, {longName, "CTF-B.unr"});
+    EXPECT_NE(moved.find("Maps[0]=" + longName + "\r\n"), std::string::npos);
+    EXPECT_EQ(Read(moved), (Names{longName, "CTF-B.unr"}));
 }
 
 // The check fails a new version that changed anything it should not have.
@@ -292,9 +300,206 @@ TEST(PlayListTextTest, GeneratedFilesAndListsSaveOnlyTheList) {
         const std::string after = WithPlayList(text, Ctf, Header, list, slots);
         SCOPED_TRACE(::testing::PrintToString(text));
         ASSERT_TRUE(OnlyPlayListChanged(text, after, Ctf, list, slots));
-        ASSERT_EQ(ReadPlayListText(after, Ctf).entries, list);
+        ASSERT_EQ(Read(after, Ctf), list);
         ASSERT_EQ(WithPlayList(after, Ctf, Header, list, slots), after);
     }
+}
+
+// A text as a UTF-16LE file with its byte-order mark.
+std::string Utf16File(const std::u16string &text) {
+    std::string bytes = "\xFF\xFE";
+    for (const char16_t unit : text) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+}
+
+const PlayListSections GameCtf = SectionsOf(MapTypeTable[0]);
+
+// The Capture The Flag class's own list, slot by slot, as the game notes give it.
+const Names BuiltInCtf{"CTF-Gauntlet.unr", "CTF-Command.unr",   "CTF-Coret.unr",   "CTF-Gauntlet.unr",
+                       "CTF-Dreary.unr",   "CTF-LavaGiant.unr", "CTF-November.unr"};
+
+Names WithBuiltInFrom(Names given, std::size_t from) {
+    given.insert(given.end(), BuiltInCtf.begin() + static_cast<std::ptrdiff_t>(from), BuiltInCtf.end());
+    return given;
+}
+
+struct GameCase {
+    const char *name;
+    std::string bytes;
+    Names plays;           // what the game loads, written out by hand from the notes
+    std::size_t builtInAt; // the first slot the class's built-in entry fills; plays.size() for none
+    TextEncoding encoding;
+};
+
+// Small files and the list the game loads from each, by the rules measured on its 469c and 469d
+// programs.
+std::vector<GameCase> GameCases() {
+    const Names ab{"CTF-A.unr", "CTF-B.unr"};
+    constexpr auto Ansi = TextEncoding::CodePage;
+    return {
+        {"no section: the built-in list", "[URL]\r\nMap=Index.unr\r\n", BuiltInCtf, 0, Ansi},
+        {"a section without keys: the built-in list", "[Botpack.CTFMapList]\r\nMapNum=0\r\n", BuiltInCtf, 0,
+         Ansi},
+        {"a short section: built-in slots after it",
+         "[Botpack.CTFMapList]\r\nMaps[0]=CTF-Face.unr\r\nMaps[1]=CTF-Niven.unr\r\n",
+         WithBuiltInFrom({"CTF-Face.unr", "CTF-Niven.unr"}, 2), 2, Ansi},
+        {"a repeated section is one",
+         "[Botpack.CTFMapList]\nMaps[0]=CTF-A.unr\n[X]\nY=1\n[botpack.ctfmaplist]\nMaps[1]=CTF-B.unr\nMaps[2]"
+         "=\n",
+         ab, 2, Ansi},
+        {"the last line of a key counts",
+         "[Botpack.CTFMapList]\nMaps[0]=CTF-A.unr\nMaps[1]=CTF-Old.unr\nMaps[2]=\nMaps[1]=CTF-B.unr\n", ab, 2,
+         Ansi},
+        {"untrimmed keys are no slot",
+         "[Botpack.CTFMapList]\n Maps[0]=CTF-X.unr\nMaps[0] = CTF-Y.unr\nMaps[00]=CTF-Z.unr\nMaps[ "
+         "0]=CTF-W.unr\n"
+         "Maps[1]=\n",
+         {"CTF-Gauntlet.unr"},
+         0,
+         Ansi},
+        {"leading spaces and trailing tabs stay, trailing spaces go",
+         "[Botpack.CTFMapList]\r\nMaps[0]=  CTF-A.unr   \r\nMaps[1]=CTF-B.unr\t\r\nMaps[2]=\r\n",
+         {"  CTF-A.unr", "CTF-B.unr\t"},
+         2,
+         Ansi},
+        {"one pair of quotes goes",
+         "[Botpack.CTFMapList]\nMaps[0]=\"CTF-A.unr\"\nMaps[1]=\"\"CTF-B.unr\"\"\nMaps[2]=\" CTF-C.unr\"  \n"
+         "Maps[3]=\"\"\n",
+         {"CTF-A.unr", "\"CTF-B.unr\"", " CTF-C.unr"},
+         3,
+         Ansi},
+        {"no comments in a value",
+         "[Botpack.CTFMapList]\nMaps[0]=CTF-A.unr ; old\nMaps[1]=\n",
+         {"CTF-A.unr ; old"},
+         1,
+         Ansi},
+        {"a header with a note is none: its keys join the section above",
+         "[Botpack.CTFMapList]\nMaps[0]=CTF-A.unr\n[Other] ; note\nMaps[1]=CTF-B.unr\nMaps[2]=\n", ab, 2,
+         Ansi},
+        {"a header with a leading space is none",
+         "[Other]\nMaps[0]=CTF-X.unr\n [Botpack.CTFMapList]\nMaps[0]=CTF-A.unr\n", BuiltInCtf, 0, Ansi},
+        {"[ Name ] is another name", "[ Botpack.CTFMapList ]\nMaps[0]=CTF-A.unr\n", BuiltInCtf, 0, Ansi},
+        {"a NUL ends the reading",
+         std::string(
+             "[Botpack.CTFMapList]\r\nMaps[0]=CTF-A.unr\r\nMaps[1]=CTF-B.unr\0x\r\nMaps[2]=CTF-C.unr\r\n"
+             "Maps[3]=\r\n",
+             68),
+         WithBuiltInFrom(ab, 2), 2, Ansi},
+        {"a lone CR ends a line", "[Botpack.CTFMapList]\rMaps[0]=CTF-A.unr\rMaps[1]=CTF-B.unr\r\nMaps[2]=\n",
+         ab, 2, Ansi},
+        {"a UTF-8 mark: UTF-8",
+         "\xEF\xBB\xBF[Botpack.CTFMapList]\r\nMaps[0]=CTF-Caf\xC3\xA9.unr\r\nMaps[1]=\r\n",
+         {"CTF-Caf\xC3\xA9.unr"},
+         1,
+         TextEncoding::Utf8},
+        {"a UTF-16 mark: UTF-16",
+         Utf16File(
+             u"[Botpack.CTFMapList]\r\nMaps[0]=CTF-\u65E5\u672C.unr\r\nMaps[1]=CTF-B.unr\r\nMaps[2]=\r\n"),
+         {"CTF-\xE6\x97\xA5\xE6\x9C\xAC.unr", "CTF-B.unr"},
+         2,
+         TextEncoding::Utf16},
+        {"UTF-8 without a mark: the code page's bytes",
+         "[Botpack.CTFMapList]\r\nMaps[0]=CTF-Caf\xC3\xA9.unr\r\nMaps[1]=\r\n",
+         {"CTF-Caf\xC3\xA9.unr"},
+         1,
+         Ansi},
+        {"Maps[4096] is past the array",
+         "[Botpack.CTFMapList]\nMaps[0]=CTF-A.unr\nMaps[1]=\nMaps[4096]=CTF-X.unr\n",
+         {"CTF-A.unr"},
+         1,
+         Ansi},
+        {"[Engine.MapList] fills the slots the section leaves unset",
+         "[Engine.MapList]\nMaps[0]=CTF-X.unr\nMaps[1]=CTF-B.unr\nMaps[2]=\n[Botpack.CTFMapList]\nMaps[0]="
+         "CTF-A.unr\n",
+         ab, 2, Ansi},
+        {"keys before any header and lines without '=' count for nothing",
+         "Maps[0]=CTF-X.unr\n[Botpack.CTFMapList]\nCTF-Loose.unr\nMAPS[0]=CTF-A.unr\nmaps[1]=CTF-B.unr\nMaps["
+         "2]=\n",
+         ab, 2, Ansi},
+        {"LF and no end after the last line", "[Botpack.CTFMapList]\nMaps[0]=CTF-A.unr",
+         WithBuiltInFrom({"CTF-A.unr"}, 1), 1, Ansi},
+        {"the current patches' longer list",
+         "[Botpack.CTFMapList]\nMaps[0]=CTF-A.unr\nMaps[1]=CTF-B.unr\nMaps[2]=\nMaps[40]=\n", ab, 2, Ansi},
+    };
+}
+
+TEST(PlayListTextTest, TheGameReadsEachFileSoAndASaveWithAnEditReadsBackAsTheListSaved) {
+    for (const GameCase &c : GameCases()) {
+        SCOPED_TRACE(c.name);
+        const StoredPlayList stored = ReadPlayListText(c.bytes, GameCtf);
+        EXPECT_EQ(TextsOf(stored.entries), c.plays);
+        EXPECT_EQ(stored.encoding, c.encoding);
+        for (std::size_t i = 0; i < stored.entries.size(); ++i)
+            EXPECT_EQ(stored.entries[i].builtIn, i >= c.builtInAt) << i;
+        // The first entry moved to the end and a new one added.
+        Names edited = c.plays;
+        std::rotate(edited.begin(), edited.begin() + 1, edited.end());
+        edited.push_back("CTF-New.unr");
+        const int slots = SlotsToWrite(stored, edited.size());
+        const std::string after = WithPlayList(c.bytes, GameCtf, Header, edited, slots);
+        EXPECT_TRUE(OnlyPlayListChanged(c.bytes, after, GameCtf, edited, slots));
+        const StoredPlayList again = ReadPlayListText(after, GameCtf);
+        EXPECT_EQ(TextsOf(again.entries), edited);
+        for (const PlayListEntry &entry : again.entries)
+            EXPECT_FALSE(entry.builtIn) << "every slot is written: " << entry.text;
+        EXPECT_EQ(again.encoding, c.encoding);
+        EXPECT_EQ(WithPlayList(after, GameCtf, Header, edited, slots), after)
+            << "a second save changes nothing";
+    }
+}
+
+// Server scripts leave a slot's key twice, in one block or in two: one line a slot remains,
+// the one the game reads.
+TEST(PlayListTextTest, ASaveLeavesOneLineASlotAcrossRepeatedBlocks) {
+    const std::string before =
+        "[Botpack.CTFMapList]\r\nMaps[0]=CTF-A.unr\r\nMaps[3]=CTF-Old.unr\r\n[X]\r\nY=1\r\n"
+        "[Botpack.CTFMapList]\r\nMaps[3]=CTF-D.unr\r\nMaps[3]=CTF-Older.unr\r\n"
+        "Maps[1]=CTF-B.unr\r\nMaps[2]=CTF-C.unr\r\nMaps[3]=CTF-D.unr\r\n";
+    const Names list{"CTF-A.unr", "CTF-B.unr", "CTF-C.unr", "CTF-E.unr"};
+    const std::string after = Save(before, list, GameCtf);
+    std::string expected =
+        "[Botpack.CTFMapList]\r\nMaps[0]=CTF-A.unr\r\n[X]\r\nY=1\r\n"
+        "[Botpack.CTFMapList]\r\nMaps[1]=CTF-B.unr\r\nMaps[2]=CTF-C.unr\r\nMaps[3]=CTF-E.unr\r\n";
+    for (int n = 4; n < 32; ++n)
+        expected += "Maps[" + std::to_string(n) + "]=\r\n";
+    EXPECT_EQ(after, expected);
+}
+
+// Written so that the game's reading gives each value back exactly; a value a line already
+// gives keeps that line's bytes wherever it moves.
+TEST(PlayListTextTest, ValuesAreQuotedWhereTheGameWouldChangeThemAndMovedOnesKeepTheirBytes) {
+    const std::string before = "[Botpack.CTFMapList]\nMaps[0]=\"CTF-Q.unr\"  \nMaps[1]=CTF-B.unr\n";
+    const Names list{"CTF-B.unr",      "CTF-Q.unr", " CTF-Lead.unr", "CTF-Trail.unr ",
+                     "\"CTF-In.unr\"", "\"",        "a\tb\t"};
+    std::string expected =
+        "[Botpack.CTFMapList]\nMaps[0]=CTF-B.unr\nMaps[1]=\"CTF-Q.unr\"  \n"
+        "Maps[2]=\" CTF-Lead.unr\"\nMaps[3]=\"CTF-Trail.unr \"\nMaps[4]=\"\"CTF-In.unr\"\"\n"
+        "Maps[5]=\"\"\"\nMaps[6]=a\tb\t\n";
+    for (int n = 7; n < 32; ++n)
+        expected += "Maps[" + std::to_string(n) + "]=\n";
+    const std::string after = Save(before, list, GameCtf);
+    EXPECT_EQ(after, expected);
+    EXPECT_EQ(Read(after, GameCtf), list);
+}
+
+TEST(PlayListTextTest, AUtf16NameBeyondLatin1KeepsItsBytesThroughAMove) {
+    const std::string before = Utf16File(
+        u"[Botpack.CTFMapList]\r\nMaps[0]=CTF-A.unr\r\nMaps[1]=CTF-\u65E5\u672C.unr\r\nMaps[2]=\r\n");
+    const Names moved{"CTF-\xE6\x97\xA5\xE6\x9C\xAC.unr"};
+    const std::string after = Save(before, moved, GameCtf);
+    EXPECT_NE(after.find(Utf16File(u"Maps[0]=CTF-\u65E5\u672C.unr\r\n").substr(2)), std::string::npos);
+    EXPECT_EQ(Read(after, GameCtf), moved);
+}
+
+// Where the section is new, it goes before the NUL that ends the game's reading.
+TEST(PlayListTextTest, ANewSectionGoesWhereTheGameStillReads) {
+    const std::string before = std::string("[X]\r\nY=1\r\n\0\0junk", 16);
+    const std::string after = Save(before, {"CTF-A.unr"}, GameCtf);
+    EXPECT_EQ(after.substr(after.size() - 6), std::string("\0\0junk", 6));
+    EXPECT_EQ(Read(after, GameCtf), Names{"CTF-A.unr"});
 }
 
 } // namespace

@@ -56,15 +56,13 @@ TEST_F(RobustnessTest, BinaryGarbageConfiguration) {
     EXPECT_LE(ListBox_GetCount(playList()), 32);
     SetPlayList({"CTF-Face.unr"});
     // Save changes only the list's lines: the garbage stays byte for byte, and the list's
-    // section follows it.
+    // section stands before its first NUL, where the game stops reading.
     MessageBoxWatcher watcher;
     ClickControl(cmdSave);
     PumpMessages(50);
     EXPECT_TRUE(watcher.Seen().empty());
     const std::string after = game.ReadIni();
-    std::size_t body = garbage.size();
-    while (body > 0 && (garbage[body - 1] == '\0' || garbage[body - 1] == '\x1A'))
-        --body;
+    const std::size_t body = garbage.find('\0');
     EXPECT_EQ(after.substr(0, body), garbage.substr(0, body));
     EXPECT_EQ(after.substr(after.size() - (garbage.size() - body)), garbage.substr(body));
     EXPECT_NE(after.find("[BotPack.CTFMapList]"), std::string::npos);
@@ -80,7 +78,7 @@ TEST_F(RobustnessTest, TenMegabyteConfiguration) {
         for (int key = 0; key < 50; ++key)
             big += "Key" + std::to_string(key) + "=" + std::string(150, 'p') + "\r\n";
     }
-    big += "[Botpack.CTFMapList]\r\nMaps[0]=CTF-Old.unr\r\n";
+    big += "[Botpack.CTFMapList]\r\nMaps[0]=CTF-Old.unr\r\nMaps[1]=\r\n";
     game.WriteIni(big);
     Open();
     EXPECT_EQ(ListItems(playList()), Names{"CTF-Old.unr"});
@@ -90,30 +88,40 @@ TEST_F(RobustnessTest, TenMegabyteConfiguration) {
 TEST_F(RobustnessTest, LinesOf100000Characters) {
     game.WriteIni(std::string(OtherSections) + "[Long]\r\nValue=" + std::string(100000, 'L') +
                   "\r\n[Botpack.CTFMapList]\r\nMaps[0]=" + std::string(100000, 'm') +
-                  "\r\nMaps[1]=CTF-Two.unr\r\n");
+                  "\r\nMaps[1]=CTF-Two.unr\r\nMaps[2]=\r\n");
     Open();
-    EXPECT_EQ(ListItems(playList()), (Names{std::string(254, 'm'), "CTF-Two.unr"}));
+    EXPECT_EQ(ListItems(playList()), (Names{std::string(100000, 'm'), "CTF-Two.unr"}));
     SaveAndCheck({"CTF-Face.unr"});
 }
 
 TEST_F(RobustnessTest, NulBytesInTheConfiguration) {
-    game.WriteIni(std::string("[Botpack.CTFMapList]\r\nMaps[0]=CTF-A\0B.unr\r\nMaps[1]=CTF-Two.unr\r\n", 58) +
-                  OtherSections);
+    const std::string ini =
+        std::string("[Botpack.CTFMapList]\r\nMaps[0]=CTF-A\0B.unr\r\nMaps[1]=CTF-Two.unr\r\n", 58) +
+        OtherSections;
+    game.WriteIni(ini);
     Open();
-    EXPECT_LE(ListBox_GetCount(playList()), 2);
+    // The game stops reading at the NUL: the value ends there, the built-in list fills the slots
+    // the file no longer gives, and the sections after it are never read.
+    EXPECT_EQ(ListItems(playList()), (Names{"CTF-A", "CTF-Command.unr", "CTF-Coret.unr", "CTF-Gauntlet.unr",
+                                            "CTF-Dreary.unr", "CTF-LavaGiant.unr", "CTF-November.unr"}));
     SetPlayList({"CTF-Face.unr"});
     ClickControl(cmdSave);
     Click(optMapType(1));
-    EXPECT_EQ(ListItems(playList()), Names{"DM-Keep.unr"});
+    EXPECT_EQ(Count(1), "17");
     Click(optMapType(0));
     EXPECT_EQ(ListItems(playList()), Names{"CTF-Face.unr"});
+    const std::string after = game.ReadIni();
+    EXPECT_EQ(after.substr(after.find('\0')), ini.substr(ini.find('\0')))
+        << "what the game never reads stays";
 }
 
 TEST_F(RobustnessTest, DuplicateMapListSections) {
-    game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=CTF-First.unr\r\n" + std::string(OtherSections) +
-                  "[BotPack.CTFMapList]\r\nMaps[0]=CTF-Second.unr\r\nMaps[1]=CTF-Third.unr\r\n");
+    game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=CTF-First.unr\r\nMaps[1]=\r\n" +
+                  std::string(OtherSections) +
+                  "[BotPack.CTFMapList]\r\nMaps[0]=CTF-Second.unr\r\nMaps[1]=CTF-Third.unr\r\nMaps[2]=\r\n");
     Open();
-    EXPECT_EQ(ListBox_GetCount(playList()), 1);
+    EXPECT_EQ(ListItems(playList()), (Names{"CTF-Second.unr", "CTF-Third.unr"}))
+        << "one section, the last key";
     SetPlayList({"CTF-Face.unr"});
     ClickControl(cmdSave);
     Click(optMapType(1));
@@ -124,7 +132,7 @@ TEST_F(RobustnessTest, DuplicateMapListSections) {
 
 TEST_F(RobustnessTest, ValuesWithEqualsSemicolonsAndNonAsciiCharacters) {
     game.WriteIni(std::string(OtherSections) + "[Odd]\r\nA=b=c;d\r\nCaf\xE9=na\xEFve \xFC\r\n" +
-                  "[Botpack.CTFMapList]\r\nMaps[0]=CTF-Caf\xE9.unr\r\nMaps[1]=CTF-a=b;c.unr\r\n");
+                  "[Botpack.CTFMapList]\r\nMaps[0]=CTF-Caf\xE9.unr\r\nMaps[1]=CTF-a=b;c.unr\r\nMaps[2]=\r\n");
     game.AddMaps({"CTF-\xDC"
                   "ber.unr"});
     Open();
@@ -141,7 +149,7 @@ TEST_F(RobustnessTest, SystemPathThatIsAFile) {
     WriteFile(game.folder() + "\\system", "not a folder");
     game.AddMaps({"CTF-Face.unr"});
     Open();
-    EXPECT_EQ(Count(1), "0");
+    EXPECT_EQ(Count(1), "7") << "no file: the built-in list";
     EXPECT_EQ(Count(0), "1");
     ExpectSaveReported();
     EXPECT_EQ(ReadFile(game.folder() + "\\system"), "not a folder");
@@ -153,7 +161,7 @@ TEST_F(RobustnessTest, GameFolderThatIsAFile) {
     RegisterFolder(file);
     Open();
     EXPECT_EQ(Count(0), "0");
-    EXPECT_EQ(Count(1), "0");
+    EXPECT_EQ(Count(1), "7");
     ExpectSaveReported();
     EXPECT_EQ(ReadFile(file), "not a folder");
 }
@@ -162,7 +170,7 @@ TEST_F(RobustnessTest, FolderValueOfAnotherRegistryType) {
     const DWORD number = 5;
     SetRegValue(HKEY_LOCAL_MACHINE, GameKey, "Folder", REG_DWORD, &number, sizeof number, GameView);
     Open();
-    EXPECT_EQ(Count(1), "0");
+    EXPECT_EQ(Count(1), "7");
     ExpectSaveReported();
     DestroyWindow(main());
 

@@ -53,9 +53,9 @@ class RunningGameTest : public MainWindowTest {
   protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=CTF-Old.unr\r\n");
+        game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=CTF-Old.unr\r\nMaps[1]=\r\n");
         // Two files to write, and still one question.
-        game.WriteIni64("[Botpack.CTFMapList]\r\nMaps[0]=CTF-Old.unr\r\n");
+        game.WriteIni64("[Botpack.CTFMapList]\r\nMaps[0]=CTF-Old.unr\r\nMaps[1]=\r\n");
         Open();
         SetPlayList({"CTF-New.unr"});
     }
@@ -130,7 +130,7 @@ class RunningGameSpellingTest : public MainWindowTest {};
 // The registered folder may name the install by another spelling than the one the running
 // program reports; only the file's identity tells them apart.
 TEST_F(RunningGameSpellingTest, EverySpellingOfTheInstallIsRecognised) {
-    game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=CTF-Old.unr\r\n");
+    game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=CTF-Old.unr\r\nMaps[1]=\r\n");
     const std::string folder = game.folder();
     const auto standIn = StartStandIn(folder + "\\System", "UnrealTournament.exe");
     std::string shortFolder(MAX_PATH, '\0');
@@ -171,7 +171,7 @@ TEST_F(RunningGameSpellingTest, EverySpellingOfTheInstallIsRecognised) {
 }
 
 TEST_F(RunningGameSpellingTest, AGameProgramThatCannotBeCheckedStillCounts) {
-    game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=CTF-Old.unr\r\n");
+    game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=CTF-Old.unr\r\nMaps[1]=\r\n");
     TempDir elsewhere;
     const auto standIn = StartUncheckableStandIn(elsewhere.path(), "UCC.exe");
     Open();

@@ -25,8 +25,9 @@ constexpr char Section[] = "botpack.ctfmaplist";
 // that it fills up to.
 std::string LargeIni() {
     constexpr std::size_t Size = 16 * 4096 - 300;
-    std::string text = "[URL]\r\nProtocol=unreal\r\nMap=Index.unr\r\n"
-                       "[Botpack.CTFMapList]\r\nMaps[0]=CTF-Old0.unr\r\nMaps[1]=CTF-Old1.unr\r\nMapNum=1\r\n";
+    std::string text =
+        "[URL]\r\nProtocol=unreal\r\nMap=Index.unr\r\n"
+        "[Botpack.CTFMapList]\r\nMaps[0]=CTF-Old0.unr\r\nMaps[1]=CTF-Old1.unr\r\nMaps[2]=\r\nMapNum=1\r\n";
     const std::string last = "[Last.Section]\r\nLastKey=LastValue\r\n";
     for (int i = 0; text.size() + last.size() < Size - 100; ++i)
         text += "[Pad.Section" + std::to_string(i) +
@@ -274,7 +275,7 @@ TEST_F(SafeSaveTest, ALockThatBeginsDuringTheSaveLeavesTheFileAsItWas) {
 
 TEST_F(SafeSaveTest, AFileHeldWhileAMapTypeIsChosenIsReadAfterTheLockOrNotSavedOver) {
     const std::string ini = game.iniPath();
-    const std::string text = LargeIni() + "[Botpack.DOMMapList]\r\nMaps[0]=DOM-Cinder.unr\r\n";
+    const std::string text = LargeIni() + "[Botpack.DOMMapList]\r\nMaps[0]=DOM-Cinder.unr\r\nMaps[1]=\r\n";
     game.WriteIni(text);
     Open();
     {

@@ -15,15 +15,16 @@ using Names = std::vector<std::string>;
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 // A configuration file such as a game install holds, made by our own hand.
-const char RealisticIni[] = "; Unreal Tournament configuration\r\n"
-                            "[URL]\r\nProtocol=unreal\r\nMap=Index.unr\r\nPortal=\r\n\r\n"
-                            "[Engine.Engine]\r\nGameRenderDevice=SoftDrv.SoftwareRenderDevice\r\n"
-                            "Cdpath=D:\\System\\;Extra=1\r\n\r\n"
-                            "[Botpack.CTFMapList]\r\nMaps[0]=CTF-Old0.unr\r\nMaps[1]=CTF-Old1.unr\r\n"
-                            "Maps[2]=CTF-Old2.unr\r\nMapNum=3\r\n\r\n"
-                            "[Botpack.TDMVarnock]\r\nMaps[0]=DM-Keep.unr\r\nMaps[1]=DM-Keep2.unr\r\n\r\n"
-                            "[Botpack.DeathMatchPlus]\r\nMaps[0]=DM-Other.unr\r\nbChangeLevels=True\r\n\r\n"
-                            "[Botpack.ChallengeBotInfo]\r\nBotNames[0]=Dante\r\nBotSkins[0]=a=b;c\r\n";
+const char RealisticIni[] =
+    "; Unreal Tournament configuration\r\n"
+    "[URL]\r\nProtocol=unreal\r\nMap=Index.unr\r\nPortal=\r\n\r\n"
+    "[Engine.Engine]\r\nGameRenderDevice=SoftDrv.SoftwareRenderDevice\r\n"
+    "Cdpath=D:\\System\\;Extra=1\r\n\r\n"
+    "[Botpack.CTFMapList]\r\nMaps[0]=CTF-Old0.unr\r\nMaps[1]=CTF-Old1.unr\r\nMaps[2]=\r\n"
+    "Maps[2]=CTF-Old2.unr\r\nMapNum=3\r\n\r\n"
+    "[Botpack.TDMVarnock]\r\nMaps[0]=DM-Keep.unr\r\nMaps[1]=DM-Keep2.unr\r\n\r\n"
+    "[Botpack.DeathMatchPlus]\r\nMaps[0]=DM-Other.unr\r\nbChangeLevels=True\r\n\r\n"
+    "[Botpack.ChallengeBotInfo]\r\nBotNames[0]=Dante\r\nBotSkins[0]=a=b;c\r\n";
 
 class SavingTest : public MainWindowTest {
   protected:
@@ -33,6 +34,7 @@ class SavingTest : public MainWindowTest {
 TEST_F(SavingTest, EmptyListWrites32EmptyKeys) {
     game.WriteIni("[Engine.Engine]\r\n");
     Open();
+    ClickControl(cmdClear);
     ClickControl(cmdSave);
     EXPECT_EQ(Saved()["botpack.ctfmaplist"], PlayListKeys({}));
 }
@@ -82,7 +84,7 @@ TEST_F(SavingTest, SavedListComesBackAfterReloadAndRestart) {
 }
 
 TEST_F(SavingTest, ExistingSectionIsUpdatedInPlaceAndASecondSaveChangesNothing) {
-    game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=CTF-Old.unr\r\n\r\n[Other]\r\nKey=Value\r\n");
+    game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=CTF-Old.unr\r\nMaps[1]=\r\n\r\n[Other]\r\nKey=Value\r\n");
     Open();
     SetPlayList({"CTF-New.unr"});
     ClickControl(cmdSave);
@@ -140,6 +142,7 @@ TEST_F(SavingTest, AGameNeverStartedHasNoFileAndNoneIsMade) {
     WriteFile(game.folder() + "\\system\\Default.ini", "[Engine.Engine]\r\n");
     game.AddMaps({"CTF-Face.unr"});
     Open();
+    ClickControl(cmdClear);
     SelectInstalled("CTF-Face.unr");
     ClickControl(cmdAddOne);
     EXPECT_EQ(SaveAndExpectOneBox(control(cmdSave)).text, NoFileYet(game.iniPath()));
@@ -155,7 +158,7 @@ TEST_F(SavingTest, AGameNeverStartedHasNoFileAndNoneIsMade) {
 }
 
 TEST_F(SavingTest, FailedWriteIsReportedAndStopsTheSave) {
-    game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=CTF-Old.unr\r\n");
+    game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=CTF-Old.unr\r\nMaps[1]=\r\n");
     Open();
     SetPlayList({"CTF-New.unr"});
     const std::string before = game.ReadIni();
@@ -478,23 +481,57 @@ TEST_F(SavingTest, MessagesNameTheFileAsTheDiskSpellsIt) {
     SetFileAttributesA(game.iniPath().c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
-// A name that starts with a space would be read back without it (a value's spaces are no part
-// of it), so the new version fails its check and nothing is written.
-TEST_F(SavingTest, ANewVersionThatWouldNotReadBackAsTheListIsNotWritten) {
+// The game drops a value's trailing spaces and one pair of quotes around it, and keeps its
+// leading spaces: a name that begins or ends with a space or a quote is written in quotes, so
+// that the game reads it back as it was.
+TEST_F(SavingTest, ANameWithASpaceOrQuoteAtEitherEndIsQuotedAndReadsBack) {
     game.WriteIni(RealisticIni);
     Open();
-    SetPlayList({" CTF-Space.unr"});
-    EXPECT_EQ(
-        SaveAndExpectOneBox(control(cmdSave)).text,
-        NotSaved(
-            game.iniPath(),
-            "The new version of the file failed its check: it would have changed more than the play list."));
-    EXPECT_EQ(game.ReadIni(), RealisticIni);
-    SetPlayList({"CTF-Space.unr"});
+    const Names names{" CTF-Space.unr", "CTF-Trail.unr ", "\"CTF-Quoted.unr\""};
+    SetPlayList(names);
     MessageBoxWatcher watcher;
     ClickControl(cmdSave);
     PumpMessages(50);
-    EXPECT_TRUE(watcher.Seen().empty()) << "the same name without the space is saved";
+    EXPECT_TRUE(watcher.Seen().empty());
+    EXPECT_NE(game.ReadIni().find("Maps[0]=\" CTF-Space.unr\"\r\nMaps[1]=\"CTF-Trail.unr \"\r\n"
+                                  "Maps[2]=\"\"CTF-Quoted.unr\"\"\r\n"),
+              std::string::npos);
+    Click(optMapType(1));
+    Click(optMapType(0));
+    EXPECT_EQ(ListItems(playList()), names);
+}
+
+// A UTF-16 file holds a name the code page lacks, which the window shows as it can; moved and
+// saved, the entry keeps the file's own bytes.
+TEST_F(SavingTest, AUtf16NameBeyondTheCodePageKeepsItsBytesThroughAMoveAndASave) {
+    const auto utf16 = [](const std::u16string &text) {
+        std::string bytes;
+        for (const char16_t unit : text)
+            bytes += std::string{static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+        return bytes;
+    };
+    game.WriteIni(
+        "\xFF\xFE" +
+        utf16(u"[Botpack.CTFMapList]\r\nMaps[0]=CTF-A.unr\r\nMaps[1]=CTF-\u65E5\u672C.unr\r\nMaps[2]=\r\n"));
+    Open();
+    ASSERT_EQ(ListBox_GetCount(playList()), 2);
+    ListBox_SetCurSel(playList(), 1);
+    ClickControl(cmdUp);
+    ClickControl(cmdSave);
+    EXPECT_NE(
+        game.ReadIni().find(utf16(u"Maps[0]=CTF-\u65E5\u672C.unr\r\nMaps[1]=CTF-A.unr\r\nMaps[2]=\r\n")),
+        std::string::npos);
+}
+
+// The game reads a value of any length; one of 256 characters once lost its end when it moved.
+TEST_F(SavingTest, A256CharacterValueSurvivesAMove) {
+    const std::string value = "CTF-Face.unr?Game=Botpack.CTFGame?Mutator=" + std::string(214, 'x');
+    game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=CTF-A.unr\r\nMaps[1]=" + value + "\r\nMaps[2]=\r\n");
+    Open();
+    ListBox_SetCurSel(playList(), 1);
+    ClickControl(cmdUp);
+    ClickControl(cmdSave);
+    EXPECT_EQ(Saved()["botpack.ctfmaplist"], PlayListKeys({value, "CTF-A.unr"}));
 }
 
 } // namespace

@@ -58,7 +58,7 @@ class SelectionTest : public MainWindowTest {
   protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=CTF-Old.unr\r\n");
+        game.WriteIni("[Botpack.CTFMapList]\r\nMaps[0]=CTF-Old.unr\r\nMaps[1]=\r\n");
         game.AddMaps({"CTF-A.unr", "CTF-B.unr", "CTF-C.unr", "CTF-D.unr", "CTF-E.unr"});
         Open();
         SetForegroundWindow(main());

@@ -15,7 +15,7 @@ using Names = std::vector<std::string>;
 std::string TitleFor(const std::string &folder, bool marked) {
     return std::string(marked ? "*" : "") + "Varnock Editor For Unreal Tournament - " + folder;
 }
-constexpr char Stored[] = "[Botpack.CTFMapList]\r\nMaps[0]=CTF-A.unr\r\nMaps[1]=CTF-B.unr\r\n";
+constexpr char Stored[] = "[Botpack.CTFMapList]\r\nMaps[0]=CTF-A.unr\r\nMaps[1]=CTF-B.unr\r\nMaps[2]=\r\n";
 
 // A real click through SendInput at the middle of the control.
 void MouseClick(HWND control) {
@@ -51,7 +51,9 @@ class UnsavedChangesTest : public MainWindowTest {
     }
     std::string SavedList() const {
         std::string list;
-        for (const auto &[key, value] : ParseIni(game.ReadIni())["botpack.ctfmaplist"])
+        // The parsed file outlives the loop over one of its sections.
+        IniSections sections = ParseIni(game.ReadIni());
+        for (const auto &[key, value] : sections["botpack.ctfmaplist"])
             if (!value.empty())
                 list += value + ";";
         return list;

@@ -85,7 +85,7 @@ void RequireOperands(const Run &run, std::size_t least, std::size_t most) {
         throw Failure{ExitUsage, "usage: varnock-cli " + std::string(HelpOf(run.args.command)->usage)};
 }
 
-void PrintEntries(const Run &run, const ListPlace &place, const StoredPlayList &stored, bool json) {
+void PrintEntries(const Run &run, const ListPlace &place, const ListRead &stored, bool json) {
     if (json) {
         run.out << "{\"list\": " << JsonString(NameOf(place))
                 << ", \"section\": " << JsonString(place.section) << ", \"file\": " << JsonString(place.file)
@@ -101,7 +101,7 @@ int Lists(const Run &run) {
     RequireOperands(run, 0, 0);
     std::string json = "[";
     for (const ListPlace &place : run.lists) {
-        const StoredPlayList stored = ReadList(BytesOf(place, false), place);
+        const ListRead stored = ReadList(BytesOf(place, false), place);
         if (run.args.json)
             json += std::string(json.size() > 1 ? ",\n " : "") + "{\"name\": " + JsonString(place.shortName) +
                     ", \"section\": " + JsonString(place.section) + ", \"file\": " + JsonString(place.file) +
@@ -141,7 +141,7 @@ int Maps(const Run &run) {
         ListPlace any = place;
         any.mapPrefix.clear();
         const std::set<std::string> installed = LowerNames(InstalledMaps(run, any));
-        const StoredPlayList stored = ReadList(BytesOf(place, false), place);
+        const ListRead stored = ReadList(BytesOf(place, false), place);
         shown.clear();
         std::copy_if(stored.entries.begin(), stored.entries.end(), std::back_inserter(shown),
                      [&](const std::string &entry) { return !installed.count(AsciiLowerCase(entry)); });
@@ -169,7 +169,7 @@ int Check(const Run &run) {
     std::string json = "[";
     for (const ListPlace &place : places) {
         const std::string bytes = BytesOf(place, false);
-        const StoredPlayList stored = ReadList(bytes, place);
+        const ListRead stored = ReadList(bytes, place);
         std::vector<std::string> problems =
             EntryProblems(stored.entries, stored.afterGap, [&](const std::string &map) {
                 return run.install.mapsFolder.empty() || installed.count(AsciiLowerCase(map)) > 0;
@@ -286,7 +286,7 @@ int Write(const Run &run) {
         throw Failure{ExitUsage, "usage: varnock-cli " + std::string(HelpOf(run.args.command)->usage)};
     const ListPlace place = ListNamed(run, run.args.operands[0]);
     const std::string bytes = BytesOf(place, true);
-    const StoredPlayList stored = ReadList(bytes, place);
+    const ListRead stored = ReadList(bytes, place);
     const std::vector<std::string> entries = EditedEntries(run, stored.entries);
     if (entries.size() > static_cast<std::size_t>(stored.capacity))
         throw Failure{ExitUsage, place.file + " keeps at most " + std::to_string(stored.capacity) +

@@ -94,11 +94,14 @@ bool FindList(const std::vector<ListPlace> &lists, const std::string &name, List
 PlayListSections SectionsOf(const ListPlace &place) {
     if (place.mapType >= 0)
         return SectionsOf(MapTypeTable[static_cast<std::size_t>(place.mapType)]);
-    return {place.section, place.section};
+    // A mod's list class extends the engine's as the stock ones do; its built-in entries are
+    // its own, which no file tells.
+    return {place.section, place.section, MapListBaseSection, {}};
 }
 
-StoredPlayList ReadList(const std::string &bytes, const ListPlace &place) {
-    return ReadPlayListText(bytes, SectionsOf(place));
+ListRead ReadList(const std::string &bytes, const ListPlace &place) {
+    const StoredPlayList stored = ReadPlayListText(bytes, SectionsOf(place));
+    return {TextsOf(stored.entries), stored.capacity, stored.afterGap};
 }
 
 bool WithList(const std::string &current, const ListPlace &place, const std::vector<std::string> &entries,

@@ -23,8 +23,16 @@ std::vector<ListPlace> ListsOf(const Install &install);
 // The list `name` names (a short name or a section name), or false.
 bool FindList(const std::vector<ListPlace> &lists, const std::string &name, ListPlace &place);
 
+// A list as the game reads it: the entries it plays (built-in ones where no key gives a slot),
+// in the file's own form of text.
+struct ListRead {
+    std::vector<std::string> entries;
+    int capacity = ClassicCapacity;
+    int afterGap = 0; // maps after the first empty slot, never played
+};
+
 PlayListSections SectionsOf(const ListPlace &place);
-StoredPlayList ReadList(const std::string &bytes, const ListPlace &place);
+ListRead ReadList(const std::string &bytes, const ListPlace &place);
 
 // `current` with the list holding `entries`, checked: nothing but the list's lines changed,
 // and the game reads `entries` from it. False where the check fails.

@@ -62,6 +62,11 @@ std::vector<Op> EditScript(const std::vector<std::string_view> &a, const std::ve
             ops.push_back(Op::Keep), ++i, ++j;
             continue;
         }
+        if (i < a.size() && j < b.size() && agree(i + 1, j + 1)) {
+            ops.push_back(Op::Remove), ++i;
+            ops.push_back(Op::Add), ++j;
+            continue;
+        }
         const std::size_t addsTo = i < a.size() ? NextPlace(inB, a[i], j) : b.size();
         const std::size_t removalsTo = j < b.size() ? NextPlace(inA, b[j], i) : a.size();
         const bool addsMeet = addsTo != std::string_view::npos && agree(i, addsTo);

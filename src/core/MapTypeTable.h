@@ -1,5 +1,6 @@
 #pragma once
 // The four map types and where each keeps its play list and its map files.
+#include "BuiltInPlayLists.h"
 #include "PlayListText.h"
 
 #include <array>
@@ -17,17 +18,38 @@ struct MapType {
     const char *gameSectionRead;
     const char *gameSectionWritten;
     const char *searchPattern; // appended to GameFolder
+    BuiltInList builtIn;       // what the game plays in slots no key gives
 };
 
 inline constexpr std::array<MapType, 4> MapTypeTable{{
-    {"Capture The Flag", "Botpack.CTFMapList", "Botpack.CTFMapList", "BotPack.CTFMapList",
-     "\\maps\\ctf*.unr"},
-    {"Death Match", "Botpack.TDMVarnock", "Botpack.TDMMapList", "BotPack.TDMMapList", "\\maps\\dm*.unr"},
-    {"Domination", "Botpack.DOMVarnock", "Botpack.DOMMapList", "BotPack.DOMMapList", "\\maps\\dom*.unr"},
-    {"Assault", "Botpack.ASVarnock", "Botpack.ASMapList", "BotPack.ASMapList", "\\maps\\AS*.unr"},
+    {"Capture The Flag",
+     "Botpack.CTFMapList",
+     "Botpack.CTFMapList",
+     "BotPack.CTFMapList",
+     "\\maps\\ctf*.unr",
+     {CtfBuiltIn.data(), CtfBuiltIn.size()}},
+    {"Death Match",
+     "Botpack.TDMVarnock",
+     "Botpack.TDMMapList",
+     "BotPack.TDMMapList",
+     "\\maps\\dm*.unr",
+     {TdmBuiltIn.data(), TdmBuiltIn.size()}},
+    {"Domination",
+     "Botpack.DOMVarnock",
+     "Botpack.DOMMapList",
+     "BotPack.DOMMapList",
+     "\\maps\\dom*.unr",
+     {DomBuiltIn.data(), DomBuiltIn.size()}},
+    {"Assault",
+     "Botpack.ASVarnock",
+     "Botpack.ASMapList",
+     "BotPack.ASMapList",
+     "\\maps\\AS*.unr",
+     {AsBuiltIn.data(), AsBuiltIn.size()}},
 }};
 
 // The sections `row`'s list may live in, as the file's play list text takes them.
 inline PlayListSections SectionsOf(const MapType &row) {
-    return {row.gameSectionRead, row.sectionRead};
+    return {row.gameSectionRead, row.sectionRead, MapListBaseSection,
+            std::vector<std::string>(row.builtIn.entries, row.builtIn.entries + row.builtIn.count)};
 }

@@ -5,50 +5,29 @@
 
 #include <algorithm>
 #include <numeric>
-#include <optional>
-
-namespace {
-
-constexpr char Blanks[] = " \t\r\v\f";
-
-std::string_view Trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(Blanks);
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(Blanks) - first + 1);
-}
-
-} // namespace
+#include <unordered_map>
 
 struct Line {
     std::size_t start, contentEnd, end; // in characters of PlayListLines::chars
 };
 
-// The file as the profile functions see it: a UTF-16 file (one that starts with its byte-order
-// mark) a character a code unit, any other a character a byte. A UTF-8 byte-order mark is no
-// part of the first line. Characters beyond Latin-1 stand as '?', which nothing here looks for;
-// the bytes themselves are never rewritten from this view.
+// The file as lines of characters: a UTF-16 file a character a code unit, any other a character
+// a byte. Only ASCII matters to the lines, keys and quotes, so a UTF-16 unit beyond it stands as
+// one byte above 127; texts are always taken from the bytes themselves.
 struct PlayListLines {
     PlayListLines() = default;
     PlayListLines(const PlayListLines &) = delete;
     PlayListLines &operator=(const PlayListLines &) = delete;
 
+    std::string_view bytes;
+    TextEncoding encoding = TextEncoding::CodePage;
     std::size_t bom = 0;   // bytes before the first character
     std::size_t width = 1; // bytes a character
-    std::string wide;      // the characters of a UTF-16 file
+    std::string narrow;    // the characters of a UTF-16 file
     std::string_view chars;
-    std::size_t bodyEnd = 0; // where a trailing run of Ctrl-Z or NUL padding begins
+    std::size_t bodyEnd = 0; // the first NUL, where the game stops reading
     std::vector<Line> lines;
     std::string lineEnd = "\r\n"; // the file's own, for the lines a save adds
-    std::size_t lastFeed = std::string::npos;
-
-    // The line end for lines added at `at`. After the file's last line feed the lines end at
-    // carriage returns; a line feed added there would join those that come before it.
-    std::string LineEndAt(std::size_t at) const {
-        const std::size_t from = lastFeed == std::string::npos ? 0 : lastFeed + 1;
-        return at > from && chars.substr(from, at - from).find('\r') != std::string_view::npos ? "\r"
-                                                                                               : lineEnd;
-    }
 
     std::size_t ByteAt(std::size_t character) const { return bom + character * width; }
     std::string_view Content(std::size_t line) const {
@@ -57,15 +36,11 @@ struct PlayListLines {
     std::string_view Ending(std::size_t line) const {
         return chars.substr(lines[line].contentEnd, lines[line].end - lines[line].contentEnd);
     }
-    std::string Encoded(const std::string &text) const {
-        if (width == 1)
-            return text;
-        std::string bytes;
-        for (const char c : text) {
-            bytes += c;
-            bytes += '\0';
-        }
-        return bytes;
+    std::string_view BytesOf(std::size_t from, std::size_t to) const {
+        return bytes.substr(ByteAt(from), (to - from) * width);
+    }
+    std::string_view ContentBytes(std::size_t line) const {
+        return BytesOf(lines[line].start, lines[line].contentEnd);
     }
 };
 
@@ -73,23 +48,109 @@ namespace {
 
 using Text = PlayListLines;
 
+void AppendUtf8(std::string &text, std::uint32_t code) {
+    if (code < 0x80) {
+        text += static_cast<char>(code);
+    } else if (code < 0x800) {
+        text += static_cast<char>(0xC0 | (code >> 6));
+        text += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        text += static_cast<char>(0xE0 | (code >> 12));
+        text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        text += static_cast<char>(0xF0 | (code >> 18));
+        text += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+void AppendUtf16(std::string &bytes, std::uint32_t unit) {
+    bytes += static_cast<char>(unit & 0xFF);
+    bytes += static_cast<char>(unit >> 8);
+}
+
+// A lone surrogate has no UTF-8 form: it stands as U+FFFD.
+std::string Utf8OfUtf16(std::string_view bytes) {
+    ByteCursor cursor(bytes);
+    std::string text;
+    while (const auto unit = cursor.U16()) {
+        std::uint32_t code = *unit;
+        if (code >= 0xD800 && code < 0xDC00) {
+            ByteCursor ahead = cursor;
+            const auto low = ahead.U16();
+            if (low && *low >= 0xDC00 && *low < 0xE000) {
+                code = 0x10000 + ((code - 0xD800) << 10) + (*low - 0xDC00);
+                cursor = ahead;
+            } else {
+                code = 0xFFFD;
+            }
+        } else if (code >= 0xDC00 && code < 0xE000) {
+            code = 0xFFFD;
+        }
+        AppendUtf8(text, code);
+    }
+    return text;
+}
+
+int FollowingBytes(std::uint8_t lead) {
+    if (lead < 0x80)
+        return 0;
+    if (lead >= 0xC2 && lead < 0xE0)
+        return 1;
+    if (lead >= 0xE0 && lead < 0xF0)
+        return 2;
+    if (lead >= 0xF0 && lead < 0xF5)
+        return 3;
+    return -1;
+}
+
+// A byte that starts no well-formed sequence stands as U+FFFD.
+std::string Utf16OfUtf8(std::string_view text) {
+    constexpr std::uint32_t Least[] = {0, 0x80, 0x800, 0x10000};
+    constexpr std::uint8_t LeadBits[] = {0x7F, 0x1F, 0x0F, 0x07};
+    ByteCursor cursor(text);
+    std::string bytes;
+    while (const auto lead = cursor.U8()) {
+        const int more = FollowingBytes(*lead);
+        bool formed = more >= 0;
+        std::uint32_t code = formed ? (*lead & LeadBits[more]) : 0;
+        ByteCursor ahead = cursor;
+        for (int i = 0; formed && i < more; ++i) {
+            const auto next = ahead.U8();
+            formed = next && (*next & 0xC0) == 0x80;
+            if (formed)
+                code = (code << 6) | (*next & 0x3Fu);
+        }
+        if (!formed || code < Least[more] || code >= 0x110000 || (code >= 0xD800 && code < 0xE000)) {
+            AppendUtf16(bytes, 0xFFFD);
+            continue;
+        }
+        cursor = ahead;
+        if (code >= 0x10000) {
+            AppendUtf16(bytes, 0xD800 + ((code - 0x10000) >> 10));
+            AppendUtf16(bytes, 0xDC00 + ((code - 0x10000) & 0x3FF));
+        } else {
+            AppendUtf16(bytes, code);
+        }
+    }
+    return bytes;
+}
+
 void SplitLines(Text &text) {
     const std::string_view body = text.chars.substr(0, text.bodyEnd);
-    // A line ends at a line feed; where none follows any more, at a carriage return, as Wine's
-    // reader splits them.
-    const std::size_t lastFeed = text.lastFeed = body.rfind('\n');
     // Configuration lines run to some 40 characters.
     text.lines.reserve(body.size() / 32 + 16);
     std::size_t start = 0;
     while (start < body.size()) {
         Line line{start, body.size(), body.size()};
-        if (lastFeed != std::string_view::npos && start <= lastFeed) {
-            const std::size_t feed = body.find('\n', start);
-            line.end = feed + 1;
-            line.contentEnd = feed > start && body[feed - 1] == '\r' ? feed - 1 : feed;
-        } else if (const std::size_t cr = body.find('\r', start); cr != std::string_view::npos) {
-            line.contentEnd = cr;
-            line.end = cr + 1;
+        const std::size_t stop = body.find_first_of("\r\n", start);
+        if (stop != std::string_view::npos) {
+            line.contentEnd = stop;
+            line.end = stop + 1;
+            if (body[stop] == '\r' && line.end < body.size() && body[line.end] == '\n')
+                ++line.end;
         }
         text.lines.push_back(line);
         start = line.end;
@@ -104,58 +165,51 @@ void SplitLines(Text &text) {
 }
 
 void Decode(std::string_view bytes, Text &text) {
+    text.bytes = bytes;
     ByteCursor cursor(bytes);
     if (bytes.substr(0, 2) == "\xFF\xFE") {
+        text.encoding = TextEncoding::Utf16;
         text.bom = 2;
         text.width = 2;
         cursor.Skip(2);
+        text.narrow.reserve(cursor.Remaining() / 2);
         while (const auto unit = cursor.U16())
-            text.wide += *unit < 0x100 ? static_cast<char>(*unit) : '?';
-        text.chars = text.wide;
+            text.narrow += *unit < 0x80 ? static_cast<char>(*unit) : '\x80';
+        text.chars = text.narrow;
     } else {
         if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+            text.encoding = TextEncoding::Utf8;
             text.bom = 3;
             cursor.Skip(3);
         }
         text.chars = *cursor.Take(cursor.Remaining());
     }
-    const std::size_t lastText = text.chars.find_last_not_of(std::string_view("\x1A\0", 2));
-    text.bodyEnd = lastText == std::string_view::npos ? 0 : lastText + 1;
+    text.bodyEnd = std::min(text.chars.find('\0'), text.chars.size());
     SplitLines(text);
 }
 
-std::optional<std::string_view> HeaderName(std::string_view content) {
-    const std::string_view line = Trimmed(content);
-    const auto close = line.find(']');
-    if (line.empty() || line.front() != '[' || close == std::string_view::npos)
-        return std::nullopt;
-    return Trimmed(line.substr(1, close - 1));
+// The text of characters [from, to) in the file's form of text.
+std::string TextAt(const Text &text, std::size_t from, std::size_t to) {
+    if (text.encoding == TextEncoding::Utf16)
+        return Utf8OfUtf16(text.BytesOf(from, to));
+    return std::string(text.chars.substr(from, to - from));
 }
 
-struct Section {
-    std::size_t header; // the header's line
-    std::size_t end;    // the line after its last
-};
-
-// The first section of the name, as the game and the profile functions take it.
-std::optional<Section> FindSection(const Text &text, const std::string &name) {
-    for (std::size_t i = 0; i < text.lines.size(); ++i) {
-        const auto header = HeaderName(text.Content(i));
-        if (!header || !SameNameIgnoringCase(*header, name))
-            continue;
-        std::size_t end = i + 1;
-        while (end < text.lines.size() && !HeaderName(text.Content(end)))
-            ++end;
-        return Section{i, end};
-    }
-    return std::nullopt;
+// A text in the file's form as the file's bytes.
+std::string Encoded(const Text &text, std::string_view value) {
+    return text.encoding == TextEncoding::Utf16 ? Utf16OfUtf8(value) : std::string(value);
 }
 
-// n of a key Maps[n]; "Maps[01]" is no name that the game or a read of Maps[1] would find.
+bool IsHeader(std::string_view content) {
+    return content.size() >= 2 && content.front() == '[' && content.back() == ']';
+}
+
+// n of a key Maps[n], exactly as the game builds it: no spaces, no leading zeros, below the
+// longest list.
 int SlotOfKey(std::string_view key) {
     constexpr std::string_view Prefix = "maps[";
     if (key.size() < Prefix.size() + 2 || key.back() != ']' ||
-        !SameNameIgnoringCase(key.substr(0, 5), Prefix))
+        !SameNameIgnoringCase(key.substr(0, Prefix.size()), Prefix))
         return -1;
     const std::string_view digits = key.substr(Prefix.size(), key.size() - Prefix.size() - 1);
     if (digits.size() > 4 || digits.find_first_not_of("0123456789") != std::string_view::npos ||
@@ -166,92 +220,170 @@ int SlotOfKey(std::string_view key) {
     return n < LongCapacity ? n : -1;
 }
 
-constexpr std::size_t NoLine = static_cast<std::size_t>(-1);
-
-struct Slot {
-    std::size_t line = NoLine;
-    std::string_view value;
+// Where a line's value lies, as the game takes it: after the first '=', trailing spaces
+// dropped, then one enclosing pair of quotes. In characters.
+struct ValueSpan {
+    std::size_t from, to; // the value the game reads
+    std::size_t rawFrom;  // just after the '='
 };
 
-// The slots of a section by their n, up to the highest one it has.
-struct Slots {
-    std::vector<Slot> byIndex;
-    std::size_t count = 0;
+ValueSpan ValueOf(const Text &text, std::size_t line, std::size_t equals) {
+    const Line &l = text.lines[line];
+    std::size_t from = l.start + equals + 1, to = l.contentEnd;
+    const std::size_t rawFrom = from;
+    while (to > from && text.chars[to - 1] == ' ')
+        --to;
+    if (to > from && text.chars[from] == '"' && text.chars[to - 1] == '"') {
+        ++from;
+        to = std::max(from, to - 1);
+    }
+    return {from, to, rawFrom};
+}
 
-    int Used() const { return static_cast<int>(byIndex.size()); }
-    const Slot *Find(int n) const {
+constexpr std::size_t NoLine = static_cast<std::size_t>(-1);
+
+struct SlotLine {
+    int slot;
+    std::size_t line;
+    ValueSpan value;
+};
+
+// The slot lines of every block of a section, in the file's order; `exists` where it has a header.
+struct SectionSlots {
+    bool exists = false;
+    std::size_t firstHeader = 0;
+    std::size_t firstBlockEnd = 0; // the line after the first block's last
+    std::vector<SlotLine> lines;
+    std::vector<int> last; // by slot: the index in `lines` of the line that counts, or -1
+
+    int Used() const { return static_cast<int>(last.size()); }
+    const SlotLine *Counting(int n) const {
         const auto index = static_cast<std::size_t>(n);
-        return index < byIndex.size() && byIndex[index].line != NoLine ? &byIndex[index] : nullptr;
+        return index < last.size() && last[index] >= 0 ? &lines[static_cast<std::size_t>(last[index])]
+                                                       : nullptr;
     }
 };
 
-// Each slot by its first line in the section; a key beyond the longest list counts for nothing,
-// since the game reads none of them.
-Slots SlotsOf(const Text &text, const Section &section) {
-    Slots slots;
-    for (std::size_t i = section.header + 1; i < section.end; ++i) {
+SectionSlots SlotsOf(const Text &text, std::string_view name) {
+    SectionSlots slots;
+    if (name.empty())
+        return slots;
+    bool inside = false, firstBlockOpen = false;
+    for (std::size_t i = 0; i < text.lines.size(); ++i) {
         const std::string_view content = text.Content(i);
+        if (IsHeader(content)) {
+            if (inside && firstBlockOpen) {
+                slots.firstBlockEnd = i;
+                firstBlockOpen = false;
+            }
+            inside = SameNameIgnoringCase(content.substr(1, content.size() - 2), name);
+            if (inside && !slots.exists) {
+                slots.exists = firstBlockOpen = true;
+                slots.firstHeader = i;
+                slots.firstBlockEnd = text.lines.size();
+            }
+            continue;
+        }
+        if (!inside)
+            continue;
         const auto equals = content.find('=');
         if (equals == std::string_view::npos)
             continue;
-        const int n = SlotOfKey(Trimmed(content.substr(0, equals)));
+        const int n = SlotOfKey(content.substr(0, equals));
         if (n < 0)
             continue;
         const auto index = static_cast<std::size_t>(n);
-        if (index >= slots.byIndex.size())
-            slots.byIndex.resize(index + 1);
-        if (slots.byIndex[index].line != NoLine)
-            continue;
-        std::string_view value = Trimmed(content.substr(equals + 1));
-        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-            value.back() == value.front())
-            value = value.substr(1, value.size() - 2);
-        slots.byIndex[index] = {i, value};
-        ++slots.count;
+        if (index >= slots.last.size())
+            slots.last.resize(index + 1, -1);
+        slots.last[index] = static_cast<int>(slots.lines.size());
+        slots.lines.push_back({n, i, ValueOf(text, i, equals)});
     }
     return slots;
 }
 
-std::string_view Shown(std::string_view value) {
-    return value.substr(0, LongestShownValue);
+std::string ValueText(const Text &text, const SlotLine &line) {
+    return TextAt(text, line.value.from, line.value.to);
 }
 
-std::string_view ValueAt(const std::vector<std::string> &entries, int n) {
+std::string_view ValueAt(const std::vector<std::string> &values, int n) {
     const auto index = static_cast<std::size_t>(n);
-    return index < entries.size() ? std::string_view(entries[index]) : std::string_view();
+    return index < values.size() ? std::string_view(values[index]) : std::string_view();
 }
 
-void AppendSlotLine(std::string &text, int n, std::string_view value) {
-    text += "Maps[";
-    text += std::to_string(n);
-    text += "]=";
-    text += value;
+// The value as the line's bytes after its '=', quoted where the game's reading would otherwise
+// drop or take away what it begins or ends with.
+std::string ValueBytes(const Text &text, std::string_view value) {
+    const bool quoted = !value.empty() && (value.front() == ' ' || value.front() == '"' ||
+                                           value.back() == ' ' || value.back() == '"');
+    return Encoded(text, quoted ? "\"" + std::string(value) + "\"" : std::string(value));
 }
 
 struct Edit {
     std::size_t at, removed; // in characters
-    std::string inserted;    // characters
+    std::string inserted;    // bytes
 };
 
-std::string Applied(std::string_view bytes, const Text &text, std::vector<Edit> edits) {
+std::string Applied(const Text &text, std::vector<Edit> edits) {
     // An addition before a replaced line that starts where it is added.
     std::sort(edits.begin(), edits.end(), [](const Edit &a, const Edit &b) {
         return a.at != b.at ? a.at < b.at : a.removed < b.removed;
     });
+    const std::string_view bytes = text.bytes;
     std::string result;
     result.reserve(bytes.size() + 64);
     std::size_t copied = 0;
     for (const Edit &edit : edits) {
         const std::size_t from = text.ByteAt(edit.at);
         result.append(bytes.substr(copied, from - copied));
-        result += text.Encoded(edit.inserted);
+        result += edit.inserted;
         copied = text.ByteAt(edit.at + edit.removed);
     }
     result.append(bytes.substr(copied));
     return result;
 }
 
+// The bytes after '=' that a line of the list already holds for each text it reads as, so that
+// an entry merely moved keeps them.
+class KeptValues {
+  public:
+    KeptValues(const Text &text, const SectionSlots &slots) : text_(text), slots_(slots) {}
+    std::string BytesFor(std::string_view value) {
+        if (!made_) {
+            made_ = true;
+            for (const SlotLine &line : slots_.lines)
+                kept_.emplace(ValueText(text_, line),
+                              text_.BytesOf(line.value.rawFrom, text_.lines[line.line].contentEnd));
+        }
+        const auto found = kept_.find(std::string(value));
+        return found != kept_.end() ? std::string(found->second) : ValueBytes(text_, value);
+    }
+
+  private:
+    const Text &text_;
+    const SectionSlots &slots_;
+    bool made_ = false;
+    std::unordered_map<std::string, std::string_view> kept_;
+};
+
+std::string SlotLineBytes(const Text &text, int n, const std::string &valueBytes) {
+    return Encoded(text, "Maps[" + std::to_string(n) + "]=") + valueBytes;
+}
+
+std::vector<bool> ListLines(const Text &text, const SectionSlots &slots) {
+    std::vector<bool> list(text.lines.size(), false);
+    for (const SlotLine &line : slots.lines)
+        list[line.line] = true;
+    return list;
+}
+
 } // namespace
+
+std::vector<std::string> TextsOf(const std::vector<PlayListEntry> &entries) {
+    std::vector<std::string> texts(entries.size());
+    std::transform(entries.begin(), entries.end(), texts.begin(),
+                   [](const PlayListEntry &entry) { return entry.text; });
+    return texts;
+}
 
 PlayListFile::PlayListFile(std::string_view bytes) : bytes_(bytes), text_(std::make_unique<PlayListLines>()) {
     Decode(bytes, *text_);
@@ -259,28 +391,40 @@ PlayListFile::PlayListFile(std::string_view bytes) : bytes_(bytes), text_(std::m
 
 PlayListFile::~PlayListFile() = default;
 
+TextEncoding PlayListFile::Encoding() const {
+    return text_->encoding;
+}
+
 StoredPlayList PlayListFile::List(const PlayListSections &sections) const {
     const Text &text = *text_;
     StoredPlayList list;
-    const auto game = FindSection(text, sections.game);
-    const auto section = game ? game : FindSection(text, sections.older);
-    if (!section)
-        return list;
-    const Slots slots = SlotsOf(text, *section);
+    list.encoding = text.encoding;
+    const SectionSlots game = SlotsOf(text, sections.game);
+    // The older section is this editor's, which the game never reads: no built-in entries there.
+    const bool older = !game.exists && !sections.older.empty() && SlotsOf(text, sections.older).exists;
+    const SectionSlots slots = older ? SlotsOf(text, sections.older) : game;
+    const SectionSlots base = older ? SectionSlots() : SlotsOf(text, sections.base);
+    const std::vector<std::string> noBuiltIn;
+    const std::vector<std::string> &builtIn = older ? noBuiltIn : sections.builtIn;
     const int used = slots.Used();
     list.capacity = used > ClassicCapacity ? LongCapacity : ClassicCapacity;
-    // The older section is read only where the game's is missing.
-    list.gameSlots = game ? used : 0;
+    list.gameSlots = game.Used();
     int n = 0;
     for (; n < list.capacity; ++n) {
-        const Slot *slot = slots.Find(n);
-        if (!slot || slot->value.empty())
+        PlayListEntry entry;
+        if (const SlotLine *line = slots.Counting(n))
+            entry.text = ValueText(text, *line);
+        else if (const SlotLine *given = base.Counting(n))
+            entry.text = ValueText(text, *given);
+        else if (static_cast<std::size_t>(n) < builtIn.size())
+            entry = {builtIn[static_cast<std::size_t>(n)], true};
+        if (entry.text.empty())
             break;
-        list.entries.emplace_back(Shown(slot->value));
+        list.entries.push_back(std::move(entry));
     }
-    if (game)
+    if (!older)
         for (int after = n + 1; after < used; ++after)
-            if (const Slot *slot = slots.Find(after); slot && !slot->value.empty())
+            if (const SlotLine *line = game.Counting(after); line && line->value.to > line->value.from)
                 ++list.afterGap;
     return list;
 }
@@ -291,100 +435,119 @@ int SlotsToWrite(const StoredPlayList &stored, std::size_t entries) {
 }
 
 std::string PlayListFile::With(const PlayListSections &sections, const std::string &header,
-                               const std::vector<std::string> &entries, int slots) const {
+                               const std::vector<std::string> &values, int slots) const {
     const Text &text = *text_;
-    const std::string_view bytes = bytes_;
-    const auto section = FindSection(text, sections.game);
+    const SectionSlots old = SlotsOf(text, sections.game);
     std::vector<Edit> edits;
-    if (!section) {
-        const std::string end = text.LineEndAt(text.bodyEnd);
+    if (!old.exists) {
+        const bool hasLines = !text.lines.empty();
+        const std::string_view lastEnding =
+            hasLines ? text.Ending(text.lines.size() - 1) : std::string_view();
+        // After a last line ending in a lone CR, a line feed would join it.
+        const std::string end = lastEnding.empty() ? text.lineEnd : std::string(lastEnding);
         std::string added;
-        if (text.bodyEnd > 0) {
-            // The last line gets its line end, and a blank line parts the sections.
-            if (text.lines.back().end == text.lines.back().contentEnd)
+        if (hasLines) {
+            if (lastEnding.empty())
                 added += end;
             added += end;
         }
         added += "[" + header + "]";
-        for (int n = 0; n < slots; ++n) {
-            added += end;
-            AppendSlotLine(added, n, ValueAt(entries, n));
-        }
-        edits.push_back({text.bodyEnd, 0, added + end});
-        return Applied(bytes, text, std::move(edits));
+        std::string bytes = Encoded(text, added);
+        const SectionSlots older = SlotsOf(text, sections.older);
+        KeptValues kept(text, older);
+        for (int n = 0; n < slots; ++n)
+            bytes += Encoded(text, end) + SlotLineBytes(text, n, kept.BytesFor(ValueAt(values, n)));
+        bytes += Encoded(text, end);
+        edits.push_back({text.bodyEnd, 0, std::move(bytes)});
+        return Applied(text, std::move(edits));
     }
-    const Slots old = SlotsOf(text, *section);
-    // Slots the section lacks follow its last slot line, or its last line that is not blank.
-    std::size_t anchor = section->header;
-    for (std::size_t i = section->header + 1; i < section->end; ++i)
-        if (old.count == 0 && !Trimmed(text.Content(i)).empty())
-            anchor = i;
-    for (const Slot &slot : old.byIndex)
-        if (slot.line != NoLine)
-            anchor = std::max(anchor, slot.line);
+    // Slots the section lacks follow its last line that counts, or the first block's last line
+    // that is not blank.
+    std::size_t anchor = old.firstHeader;
+    if (old.lines.empty()) {
+        for (std::size_t i = old.firstHeader + 1; i < old.firstBlockEnd; ++i)
+            if (!text.Content(i).empty())
+                anchor = i;
+    }
+    for (std::size_t n = 0; n < old.last.size(); ++n)
+        if (old.last[n] >= 0)
+            anchor = std::max(anchor, old.lines[static_cast<std::size_t>(old.last[n])].line);
     // Added lines end as the line they follow does; after a last line without an end, the
     // new last line has none either.
     const Line &after = text.lines[anchor];
     const bool ended = after.end > after.contentEnd;
-    const std::string end = ended ? std::string(text.Ending(anchor)) : text.LineEndAt(after.contentEnd);
+    const std::string end = Encoded(text, ended ? std::string(text.Ending(anchor)) : text.lineEnd);
+    KeptValues kept(text, old);
     std::string added;
     for (int n = 0; n < slots; ++n) {
-        const std::string_view value = ValueAt(entries, n);
-        const Slot *slot = old.Find(n);
-        if (!slot) {
+        const std::string_view value = ValueAt(values, n);
+        const SlotLine *counting = old.Counting(n);
+        if (!counting) {
             if (!ended)
                 added += end;
-            AppendSlotLine(added, n, value);
+            added += SlotLineBytes(text, n, kept.BytesFor(value));
             if (ended)
                 added += end;
-        } else if (Shown(slot->value) != value) {
-            std::string line;
-            AppendSlotLine(line, n, value);
-            edits.push_back({text.lines[slot->line].start,
-                             text.lines[slot->line].contentEnd - text.lines[slot->line].start,
-                             std::move(line)});
+        } else if (ValueText(text, *counting) != value) {
+            const Line &line = text.lines[counting->line];
+            edits.push_back(
+                {line.start, line.contentEnd - line.start, SlotLineBytes(text, n, kept.BytesFor(value))});
         }
+    }
+    // Earlier lines of a slot are taken out, so that one line a slot remains. After a line
+    // ending in a lone CR, a line that begins with a line feed would join it: such a line stays,
+    // reading as the one that counts.
+    std::size_t lastRemoved = NoLine;
+    bool lastRemovedAfterCr = false;
+    for (std::size_t i = 0; i < old.lines.size(); ++i) {
+        const SlotLine &line = old.lines[i];
+        if (old.last[static_cast<std::size_t>(line.slot)] == static_cast<int>(i))
+            continue;
+        const Line &l = text.lines[line.line];
+        const bool afterCr =
+            line.line > 0 &&
+            (line.line - 1 == lastRemoved ? lastRemovedAfterCr : text.Ending(line.line - 1) == "\r");
+        if (afterCr && l.end < text.bodyEnd && text.chars[l.end] == '\n') {
+            edits.push_back({l.start, l.contentEnd - l.start,
+                             SlotLineBytes(text, line.slot, kept.BytesFor(ValueAt(values, line.slot)))});
+            continue;
+        }
+        edits.push_back({l.start, l.end - l.start, {}});
+        lastRemoved = line.line;
+        lastRemovedAfterCr = afterCr;
     }
     if (!added.empty())
         edits.push_back({ended ? after.end : after.contentEnd, 0, added});
-    return Applied(bytes, text, std::move(edits));
+    return Applied(text, std::move(edits));
 }
 
 bool PlayListFile::OnlyListChangedIn(std::string_view after, const PlayListSections &sections,
-                                     const std::vector<std::string> &entries, int slots) const {
+                                     const std::vector<std::string> &values, int slots) const {
     const std::string_view before = bytes_;
     const Text &old = *text_;
     Text now;
     Decode(after, now);
-    if (old.bom != now.bom || old.width != now.width ||
-        before.substr(0, old.bom) != after.substr(0, now.bom) ||
+    if (old.encoding != now.encoding || old.bom != now.bom ||
         before.substr(old.ByteAt(old.bodyEnd)) != after.substr(now.ByteAt(now.bodyEnd)))
         return false;
-    const auto written = FindSection(now, sections.game);
-    if (!written)
+    const SectionSlots written = SlotsOf(now, sections.game);
+    if (!written.exists || written.Used() != slots)
         return false;
-    const Slots newSlots = SlotsOf(now, *written);
-    if (newSlots.count != static_cast<std::size_t>(slots) || newSlots.Used() != slots)
-        return false;
-    std::vector<bool> listLine(now.lines.size(), false);
+    // What the game reads, slot by slot.
     for (int n = 0; n < slots; ++n) {
-        const Slot *slot = newSlots.Find(n);
-        if (!slot || Shown(slot->value) != Shown(ValueAt(entries, n)))
+        const SlotLine *line = written.Counting(n);
+        if (!line || ValueText(now, *line) != ValueAt(values, n))
             return false;
-        listLine[slot->line] = true;
     }
-    std::vector<bool> oldListLine(old.lines.size(), false);
-    const auto section = FindSection(old, sections.game);
-    if (section) {
-        for (const Slot &slot : SlotsOf(old, *section).byIndex)
-            if (slot.line != NoLine)
-                oldListLine[slot.line] = true;
-    } else {
+    std::vector<bool> listLine = ListLines(now, written);
+    const SectionSlots section = SlotsOf(old, sections.game);
+    const std::vector<bool> oldListLine = ListLines(old, section);
+    if (!section.exists) {
         // Added after every line the file had: blank lines, the header, then only its slots.
-        if (written->header < old.lines.size() || written->end != now.lines.size())
+        if (written.firstHeader < old.lines.size() || written.firstBlockEnd != now.lines.size())
             return false;
-        for (std::size_t i = old.lines.size(); i <= written->header; ++i)
-            listLine[i] = i == written->header || Trimmed(now.Content(i)).empty();
+        for (std::size_t i = old.lines.size(); i <= written.firstHeader; ++i)
+            listLine[i] = i == written.firstHeader || now.Content(i).empty();
         if (std::find(listLine.begin() + static_cast<std::ptrdiff_t>(old.lines.size()), listLine.end(),
                       false) != listLine.end())
             return false;
@@ -396,11 +559,10 @@ bool PlayListFile::OnlyListChangedIn(std::string_view after, const PlayListSecti
             continue;
         while (j < now.lines.size() && listLine[j])
             ++j;
-        if (j == now.lines.size() || old.Content(i) != now.Content(j))
+        if (j == now.lines.size() || old.ContentBytes(i) != now.ContentBytes(j))
             return false;
         const bool lastWithoutEnd = i + 1 == old.lines.size() && old.Ending(i).empty();
-        if (old.Ending(i) != now.Ending(j) &&
-            !(lastWithoutEnd && (now.Ending(j) == old.lineEnd || now.Ending(j) == "\r")))
+        if (old.Ending(i) != now.Ending(j) && !(lastWithoutEnd && now.Ending(j) == old.lineEnd))
             return false;
         ++j;
     }
@@ -414,11 +576,11 @@ StoredPlayList ReadPlayListText(std::string_view bytes, const PlayListSections &
 }
 
 std::string WithPlayList(std::string_view bytes, const PlayListSections &sections, const std::string &header,
-                         const std::vector<std::string> &entries, int slots) {
-    return PlayListFile(bytes).With(sections, header, entries, slots);
+                         const std::vector<std::string> &values, int slots) {
+    return PlayListFile(bytes).With(sections, header, values, slots);
 }
 
 bool OnlyPlayListChanged(std::string_view before, std::string_view after, const PlayListSections &sections,
-                         const std::vector<std::string> &entries, int slots) {
-    return PlayListFile(before).OnlyListChangedIn(after, sections, entries, slots);
+                         const std::vector<std::string> &values, int slots) {
+    return PlayListFile(before).OnlyListChangedIn(after, sections, values, slots);
 }

@@ -1,8 +1,20 @@
 #pragma once
-// A configuration file's play list, read from the file's bytes and written back into them with
-// every other byte as it was. The one place that decides what a file's list is: its lines, its
-// section, its keys, where it ends and how long it may grow, so that loading and saving never
-// disagree. Needs no Windows.
+// A configuration file's play list, read from the file's bytes by the game's own rules and
+// written back into them with every other byte as it was. The one place that decides what a
+// file's list is, so that loading, saving and the check after a save never disagree. Needs no
+// Windows: it takes and gives text in the file's own form (below) and leaves the code page to
+// the caller.
+//
+// The game's rules (measured on its 469c and 469d programs):
+// - lines end at CRLF, LF or a lone CR; a NUL ends the reading of the rest of the file;
+// - a header is a line that begins with '[' and ends with ']', nothing around them; names
+//   compare without regard to case; a section's repeated blocks are one section;
+// - a key is everything before the first '=', untrimmed (" Maps[0]", "Maps[00]" are no slot);
+//   the last line of a key counts;
+// - a value is everything after the first '=', trailing spaces dropped (leading spaces and
+//   trailing tabs kept), then one enclosing pair of '"' removed;
+// - a UTF-16LE byte-order mark: UTF-16; a UTF-8 one: UTF-8; none: the ANSI code page;
+// - a slot without key plays what the base section gives it, else the class's built-in entry.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,55 +24,67 @@
 // to Maps[4095], and write every one of those slots.
 inline constexpr int ClassicCapacity = 32;
 inline constexpr int LongCapacity = 4096;
-// A value is seen up to its first 254 characters, as through the 255-character buffer the
-// list was always read with.
-inline constexpr std::size_t LongestShownValue = 254;
 
-// The sections a map type's list may live in: the game's own, and an older one of this editor
-// that is read only where the file lacks the game's.
+// How the file's characters are stored, told by its byte-order mark. Texts here are in the
+// file's own form of text: the code page's bytes for a file without a mark, UTF-8 for a file
+// with either mark (UTF-16 taken to UTF-8 and back here).
+enum class TextEncoding { CodePage, Utf8, Utf16 };
+
+// Where a map type's list may live and what the game plays where the file is silent.
 struct PlayListSections {
-    std::string game;
-    std::string older;
+    std::string game;  // the section the game loads the list from
+    std::string older; // an older one of this editor, read only where the file lacks the game's
+    // The list class's parent, whose keys fill slots the game's section leaves unset; empty for none.
+    std::string base;
+    // The class's own entries, slot by slot, for slots no key gives (ASCII names).
+    std::vector<std::string> builtIn;
+};
+
+struct PlayListEntry {
+    std::string text;     // the value the game reads, in the file's form of text
+    bool builtIn = false; // no key gives this slot: the class's built-in entry stands there
 };
 
 struct StoredPlayList {
-    // Maps[0], Maps[1] ... up to the first empty one, and at most the capacity, each cut to
-    // LongestShownValue characters.
-    std::vector<std::string> entries;
+    // The slots the game plays, Maps[0] on, up to the first empty one and at most the capacity.
+    std::vector<PlayListEntry> entries;
+    TextEncoding encoding = TextEncoding::CodePage;
     // The longer lists where the section has a key Maps[n] with n of 32 or more, as only a game
     // that plays them writes; else 32.
     int capacity = ClassicCapacity;
     // One more than the highest n of a key Maps[n] in the game's own section; 0 where the file
     // has none of them, or not that section.
     int gameSlots = 0;
-    // Maps in the game's own section after its first empty slot, which the game never plays.
+    // Keys of the game's own section that give a map after its first empty slot: never played.
     int afterGap = 0;
 };
 
-// The list as the game and the profile functions read it: section and key names without
-// regard to case, the first section of a name and the first line of a key winning, a value
-// without the spaces around it or one pair of quotes enclosing it. A key is Maps[n] with n
-// written without leading zeros, below LongCapacity.
+// The texts of `entries`, in order.
+std::vector<std::string> TextsOf(const std::vector<PlayListEntry> &entries);
+
+// The list the game plays from `bytes`; from the older section only where the file has no
+// section of the game's, and then without built-in entries, which the game never reads there.
 StoredPlayList ReadPlayListText(std::string_view bytes, const PlayListSections &sections);
 
 // The slots a save writes: the entries, then empty values up to the highest slot the game's
 // section already has, and 32 at least, as the game writes a list.
 int SlotsToWrite(const StoredPlayList &stored, std::size_t entries);
 
-// `bytes` with the game's section holding `entries` and then empty values up to `slots`: each
-// slot's first line replaced where its value changes, a missing slot's line added after the
-// section's last slot line, and the section, headed `header`, added at the end where the file
-// has none. Every other byte stays: a byte-order mark, line ends (new lines take the file's
-// own), blank lines, comments, spacing, a trailing Ctrl-Z or NUL padding. A value cut for
-// showing is kept whole where the entry still shows the same.
+// `bytes` with the game's section holding `values` (in the file's form of text) and then empty
+// values up to `slots`, each slot explicit. In every block of the section, the line of a slot
+// that counts is replaced where it reads otherwise and its earlier lines are removed; a missing
+// slot's line is added after the section's last slot line; the section, headed `header`, is
+// added before the end of what the game reads where the file has none. A value is quoted where
+// the game's reading would otherwise change it (a leading or trailing space or quote), and one
+// that a line of the list already gives keeps that line's bytes. Every other byte stays.
 std::string WithPlayList(std::string_view bytes, const PlayListSections &sections, const std::string &header,
-                         const std::vector<std::string> &entries, int slots);
+                         const std::vector<std::string> &values, int slots);
 
-// Whether `after` is `before` with no line changed but the game section's slot lines (and the
-// section itself where `before` had none, added after the rest), its slots below `slots`
-// holding `entries` and empty values, and no other slot.
+// Whether `after` is `before` with nothing changed but the game section's slot lines (and the
+// section itself where `before` had none, added after the rest), and the game reading from it,
+// slot by slot below `slots`, exactly `values` and then empty ones, with no slot beyond.
 bool OnlyPlayListChanged(std::string_view before, std::string_view after, const PlayListSections &sections,
-                         const std::vector<std::string> &entries, int slots);
+                         const std::vector<std::string> &values, int slots);
 
 struct PlayListLines;
 // A file's bytes taken apart once, for its list, a new version and that version's check. The
@@ -72,11 +96,12 @@ class PlayListFile {
     PlayListFile(const PlayListFile &) = delete;
     PlayListFile &operator=(const PlayListFile &) = delete;
 
+    TextEncoding Encoding() const;
     StoredPlayList List(const PlayListSections &sections) const;
     std::string With(const PlayListSections &sections, const std::string &header,
-                     const std::vector<std::string> &entries, int slots) const;
+                     const std::vector<std::string> &values, int slots) const;
     bool OnlyListChangedIn(std::string_view after, const PlayListSections &sections,
-                           const std::vector<std::string> &entries, int slots) const;
+                           const std::vector<std::string> &values, int slots) const;
 
   private:
     std::string_view bytes_;

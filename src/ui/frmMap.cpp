@@ -23,6 +23,7 @@ namespace frmMap {
 int16_t CurrentMapType = 0;
 int16_t StartMapType = 0;
 std::vector<std::string> LoadedPlayList;
+StoredPlayList LoadedList;
 bool PlayListUnread = false;
 int PlayListCapacityLoaded = ClassicCapacity;
 
@@ -376,6 +377,7 @@ bool Form_Load() {
         return false;
     // Nothing is loaded in a new window, so nothing shown there can be unsaved.
     LoadedPlayList.clear();
+    LoadedList = {};
     StartStatus();
     PlayListHistory::Forget();
     Button_SetCheck(optMapType(StartMapType), BST_CHECKED);

@@ -1,5 +1,7 @@
 #pragma once
 // The main window: the installed maps beside the play list of the chosen map type.
+#include "PlayListText.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -39,6 +41,9 @@ extern int16_t CurrentMapType;
 // The play list as the configuration holds it, from the last load or save, to tell whether
 // another file holds a different one.
 extern std::vector<std::string> LoadedPlayList;
+// The same list as the file holds it: its texts, which may hold more than the window shows, and
+// which of its entries are the class's built-in ones, standing in slots without a key.
+extern StoredPlayList LoadedList;
 // How many entries the play list may hold in the file it was loaded from.
 extern int PlayListCapacityLoaded;
 // The configuration held by another program when the map type was chosen: the play list shown
@@ -107,6 +112,9 @@ bool IsInstalledMap(const std::string &name);
 void lstMaps_ContextMenu(int16_t Index, int x, int y);
 // The marks an entry of list `Index` shows after its name; empty for none.
 std::string EntryMarks(int16_t Index, const std::string &name);
+// What the play list's entry at `item` shows for its slot: built in, never played; `spoken` for a
+// screen reader. Empty for none.
+std::string SlotMarks(int item, const std::string &name, bool spoken);
 // After the play list changed: the marks of both lists follow it.
 void RefreshMarks();
 // Sets the lists up to draw their entries, and to redraw them whole where that is needed.

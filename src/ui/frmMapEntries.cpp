@@ -119,14 +119,18 @@ void lstMaps_DrawItem(const DRAWITEMSTRUCT &item) {
     const bool selected = (item.itemState & ODS_SELECTED) != 0;
     FillRect(dc, &row, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
     if (item.itemID != static_cast<UINT>(-1)) {
-        const std::string name = ListBoxText(item.hwndItem, static_cast<int>(item.itemID));
-        const std::string marks = EntryMarks(Index, name);
+        const int at = static_cast<int>(item.itemID);
+        const std::string name = ListBoxText(item.hwndItem, at);
+        std::string marks = EntryMarks(Index, name);
+        const std::string slotMarks = Index == 1 ? SlotMarks(at, name, false) : std::string();
+        if (!slotMarks.empty())
+            marks += (marks.empty() ? "" : " ") + slotMarks;
         const std::string details = EntryDetails(name);
         const std::string markText = marks.empty() ? std::string() : "  " + marks;
         const std::string detailText = details.empty() ? std::string() : "   " + details;
         const COLORREF plain = GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
         const COLORREF grey = selected ? plain : GreyTextColor();
-        const COLORREF nameColor = Index == 1 && !IsInstalledMap(name) ? grey : plain;
+        const COLORREF nameColor = Index == 1 && (!IsInstalledMap(name) || !slotMarks.empty()) ? grey : plain;
         SetBkMode(dc, TRANSPARENT);
         const HGDIOBJ oldFont = SelectObject(dc, GetWindowFont(item.hwndItem));
         const int left = row.left + Margin;

@@ -8,6 +8,7 @@
 #include "LongPaths.h"
 #include "MapFileName.h"
 #include "PlayListHistory.h"
+#include "PlayListTexts.h"
 #include "mdlTesk.h"
 
 namespace frmMap {
@@ -48,9 +49,10 @@ void optMapType_Click(int16_t Index) {
         std::string bytes;
         // A path too long to open names a file all the same, whatever error the system gives.
         PlayListUnread = PathTooLong(file) || !ReadPlayList(row, file, stored, bytes);
-        LoadedPlayList = stored.entries;
+        LoadedPlayList = ShownEntries(stored);
+        LoadedList = std::move(stored);
         PlayListHistory::Loaded(LoadedPlayList);
-        PlayListCapacityLoaded = stored.capacity;
+        PlayListCapacityLoaded = LoadedList.capacity;
         for (std::size_t i = 0; i < LoadedPlayList.size(); ++i)
             ListBoxInsert(playList, static_cast<int>(i), LoadedPlayList[i].c_str());
         std::vector<std::string> names;

@@ -6,6 +6,7 @@
 #include "ConfigFiles.h"
 #include "ListBoxUtil.h"
 #include "LongPaths.h"
+#include "PlayListTexts.h"
 #include "RunningGame.h"
 #include "SafeSave.h"
 #include "Win32Handles.h"
@@ -89,7 +90,7 @@ std::vector<SaveTarget> SaveTargets(SaveTarget first, bool &unread) {
         unread = true;
         return {target64};
     }
-    if (target64.stored.entries != LoadedPlayList) {
+    if (ShownEntries(target64.stored) != LoadedPlayList) {
         const std::string file = AsOnDisk(targets[0].file);
         const std::string question =
             AsOnDisk(file64) + " holds another " + CurrentRow().caption + " play list than " + file +
@@ -216,6 +217,19 @@ bool LongestPathTooLong(const std::vector<SaveTarget> &targets) {
     return false;
 }
 
+// The file's texts of the entries, where the file can hold them all.
+bool TextsFor(const SaveTarget &target, const std::vector<std::string> &entries,
+              std::vector<std::string> &texts) {
+    std::string lacking;
+    if (FileTexts(entries, LoadedList, LoadedPlayList, target.stored.encoding, texts, lacking))
+        return true;
+    ShowError("Unable to save the play list to " + AsOnDisk(target.file) +
+              ".\n\nThe file has no byte-order " +
+              "mark, so the game reads it in the system's code page, which cannot hold every character of " +
+              "the entry \"" + lacking + "\". Remove that entry, then save again.");
+    return false;
+}
+
 void ShowUnreadable(const std::string &file) {
     ShowError("Unable to read " + AsOnDisk(file) +
               ", which another program is using, so the play list was not saved.\n\nTry again in a moment.");
@@ -272,6 +286,10 @@ void cmdSave_Click() {
         RefuseTooManyMaps(targets[1].stored.capacity, targets[1].file);
         return;
     }
+    std::vector<std::vector<std::string>> texts(targets.size());
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        if (!TextsFor(targets[i], entries, texts[i]))
+            return;
     if (!std::all_of(targets.begin(), targets.end(), RemoveMapsAfterTheGap))
         return;
     if (!SaveWithoutUnwritable64(targets) || LongestPathTooLong(targets))
@@ -289,16 +307,22 @@ void cmdSave_Click() {
                   " before saving, so the play list was not saved.\n\n" + SystemText(copyError));
         return;
     }
-    const PlayListSave save{SectionsOf(CurrentRow()), CurrentRow().gameSectionWritten, entries};
     for (std::size_t i = 0; i < targets.size(); ++i) {
+        const PlayListSave save{SectionsOf(CurrentRow()), CurrentRow().gameSectionWritten, texts[i],
+                                targets[i].stored.encoding};
         const SaveOutcome outcome = SavePlayList(targets[i].file, save, targets[i].bytes);
         if (outcome.failure != SaveFailure::None) {
             ShowError(FailedSaveMessage(targets, i, outcome));
             return;
         }
         // What the 32-bit file holds now is the list the user has seen there.
-        if (i == 0)
+        if (i == 0) {
             LoadedPlayList = entries;
+            LoadedList.encoding = targets[0].stored.encoding;
+            LoadedList.entries.clear();
+            for (std::string &text : texts[0])
+                LoadedList.entries.push_back({std::move(text), false});
+        }
     }
     std::vector<std::string> files(targets.size());
     std::transform(targets.begin(), targets.end(), files.begin(),

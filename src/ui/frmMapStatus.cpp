@@ -86,6 +86,21 @@ std::string OverLimitGuidance() {
            ". Remove " + std::to_string(count - capacity) + " to save it.";
 }
 
+// Where the file leaves slots without a key, the game plays the class's own entries there.
+std::string BuiltInGuidance() {
+    HWND playList = lstMaps(1);
+    const int count = ListBoxCount(playList);
+    std::size_t builtIn = 0;
+    for (std::size_t i = 0; i < LoadedList.entries.size() && static_cast<int>(i) < count; ++i)
+        if (LoadedList.entries[i].builtIn && ListBoxText(playList, static_cast<int>(i)) == LoadedPlayList[i])
+            ++builtIn;
+    if (builtIn == 0)
+        return {};
+    if (builtIn == LoadedList.entries.size())
+        return "The file holds no list: the game plays its built-in one, in grey. Save writes it.";
+    return "In grey: built-in maps the game plays where the file has no slot. Save writes them.";
+}
+
 } // namespace
 
 void StartStatus() {
@@ -110,11 +125,13 @@ void ShowGuidance() {
     // Where Save cannot work, the label keeps saying so.
     const std::string refusal = AccessGuidance();
     const std::string progress = DetailsProgress();
+    const std::string builtIn = BuiltInGuidance();
     const std::string text = TooManyMaps            ? OverLimitGuidance()
                              : !refusal.empty()     ? refusal
                              : !SavedStatus.empty() ? SavedStatus
                              // Until another install is chosen: the user may want one.
                              : !GameFolderNote.empty() ? GameFolderNote
+                             : !builtIn.empty()        ? builtIn
                              : !progress.empty()       ? progress
                                                        : FocusGuidance;
     SetDlgItemTextA(hWnd(), lblInfo, text.c_str());

@@ -309,6 +309,9 @@ SaveOutcome SavePlayList(const std::string &file, const PlayListSave &save, cons
         if (state.links > 1)
             return {SaveFailure::HardLinks, 0, state.links};
         const PlayListFile old(state.bytes);
+        // Written meanwhile in another encoding, the file would take the texts for other characters.
+        if (old.Encoding() != save.encoding)
+            return Failed(SaveFailure::KeptChanging);
         const StoredPlayList stored = old.List(save.sections);
         if (save.entries.size() > static_cast<std::size_t>(stored.capacity))
             return Failed(SaveFailure::KeptChanging);

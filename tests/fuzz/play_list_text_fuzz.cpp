@@ -1,5 +1,7 @@
-// libFuzzer's entry: any bytes at all as a configuration file, the first byte choosing a list.
-// Saving that list into the file changes only the list's lines and reads back as the list.
+// libFuzzer's entry: any bytes at all as a configuration file, the first byte choosing an edit of
+// the list the game plays from it. Saving the edited list changes only the list's lines, and
+// the game reads back exactly the list saved.
+#include "MapTypeTable.h"
 #include "PlayListText.h"
 
 #include <cstddef>
@@ -9,20 +11,23 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char *>(data), size);
-    const PlayListSections sections{"Botpack.CTFMapList", "Botpack.CTFVarnock"};
+    static const PlayListSections sections = SectionsOf(MapTypeTable[0]);
     const StoredPlayList stored = ReadPlayListText(bytes, sections);
-    std::vector<std::string> list = stored.entries;
-    const int choice = size == 0 ? 0 : data[0] % 4;
+    std::vector<std::string> list = TextsOf(stored.entries);
+    const int choice = size == 0 ? 0 : data[0] % 5;
     if (choice == 1 && !list.empty())
         list.erase(list.begin());
     else if (choice == 2 && list.size() < static_cast<std::size_t>(stored.capacity))
         list.push_back("CTF-Added.unr");
     else if (choice == 3)
         list.assign(static_cast<std::size_t>(stored.capacity), "CTF-Full.unr");
+    else if (choice == 4 && list.size() > 1)
+        std::swap(list.front(), list.back());
     const int slots = SlotsToWrite(stored, list.size());
     const std::string after = WithPlayList(bytes, sections, "BotPack.CTFMapList", list, slots);
-    if (!OnlyPlayListChanged(bytes, after, sections, list, slots) ||
-        ReadPlayListText(after, sections).entries != list ||
+    const StoredPlayList again = ReadPlayListText(after, sections);
+    if (!OnlyPlayListChanged(bytes, after, sections, list, slots) || TextsOf(again.entries) != list ||
+        again.encoding != stored.encoding ||
         WithPlayList(after, sections, "BotPack.CTFMapList", list, slots) != after)
         std::abort();
     return 0;

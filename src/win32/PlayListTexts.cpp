@@ -1,0 +1,42 @@
+#include "PlayListTexts.h"
+
+#include "CodePageText.h"
+
+#include <algorithm>
+#include <deque>
+#include <unordered_map>
+
+std::vector<std::string> ShownEntries(const StoredPlayList &list) {
+    std::vector<std::string> shown(list.entries.size());
+    std::transform(list.entries.begin(), list.entries.end(), shown.begin(),
+                   [&](const PlayListEntry &entry) { return ShownText(entry.text, list.encoding); });
+    return shown;
+}
+
+bool FileTexts(const std::vector<std::string> &shown, const StoredPlayList &loaded,
+               const std::vector<std::string> &loadedShown, TextEncoding to, std::vector<std::string> &texts,
+               std::string &lacking) {
+    // Two names the code page shows alike keep their texts in their order.
+    std::unordered_map<std::string, std::deque<const std::string *>> given;
+    for (std::size_t i = 0; i < loadedShown.size() && i < loaded.entries.size(); ++i)
+        given[loadedShown[i]].push_back(&loaded.entries[i].text);
+    texts.clear();
+    texts.reserve(shown.size());
+    for (const std::string &entry : shown) {
+        std::string text;
+        bool held = true;
+        const auto found = given.find(entry);
+        if (found != given.end() && !found->second.empty()) {
+            held = ConvertedText(*found->second.front(), loaded.encoding, to, text);
+            found->second.pop_front();
+        } else {
+            held = ConvertedText(entry, TextEncoding::CodePage, to, text);
+        }
+        if (!held) {
+            lacking = entry;
+            return false;
+        }
+        texts.push_back(std::move(text));
+    }
+    return true;
+}
