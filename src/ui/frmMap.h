@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace frmMap {
@@ -107,6 +108,9 @@ bool IsInstalledMap(const std::string &name);
 void lstMaps_ContextMenu(int16_t Index, int x, int y);
 // The marks an entry of list `Index` shows after its name; empty for none.
 std::string EntryMarks(int16_t Index, const std::string &name);
+// The installed maps listed by their short names (in lower case), whose long names the ANSI code
+// page cannot hold.
+extern std::unordered_set<std::string> ShortNamedMaps;
 // After the play list changed: the marks of both lists follow it.
 void RefreshMarks();
 void ListMarks_Attach();

@@ -8,6 +8,7 @@
 #include "MapTips.h"
 
 #include <unordered_map>
+#include <unordered_set>
 
 namespace frmMap {
 
@@ -33,15 +34,18 @@ int TimesInPlayList(const std::string &name) {
 
 } // namespace
 
+std::unordered_set<std::string> ShortNamedMaps;
+
 std::string EntryMarks(int16_t Index, const std::string &name) {
-    std::string marks;
+    std::string marks = ShortNamedMaps.count(AsciiLowerCase(name)) ? "(short name)" : "";
+    const auto add = [&](const char *mark) { marks += std::string(marks.empty() ? "" : " ") + mark; };
     if (Index == 1) {
         if (!IsInstalledMap(name))
-            marks += "(not installed)";
+            add("(not installed)");
         if (TimesInPlayList(name) > 1)
-            marks += std::string(marks.empty() ? "" : " ") + "(repeated)";
+            add("(repeated)");
     } else if (TimesInPlayList(name) > 0) {
-        marks = "(in play list)";
+        add("(in play list)");
     }
     return marks;
 }
