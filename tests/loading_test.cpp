@@ -1,9 +1,11 @@
 #include "MainWindowTest.h"
 #include "MessageBoxWatcher.h"
 
+#include "AsciiCase.h"
 #include "mdlTesk.h"
 
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -95,6 +97,44 @@ TEST_F(LoadingTest, InstalledListHoldsTheMatchingNormalFilesInSearchOrder) {
     EXPECT_EQ(ListItems(installed()),
               (Names{"CTF-Coret.unr", "CTF-Face.unr", "ctf-lower.unr", "CTF-ReadOnly.unr"}));
     EXPECT_EQ(Count(0), "4");
+}
+
+// Names the ANSI code page cannot hold are found all the same, each by a name that reaches its
+// own file (its short name), and marked; a save writes only names that reach a file.
+TEST_F(LoadingTest, NamesOutsideTheCodePageAreListedByNamesThatReachTheirFiles) {
+    const std::wstring maps(game.folder().begin(), game.folder().end());
+    for (const wchar_t *name :
+         {L"CTF-\u65E5\u672C.unr", L"CTF-\u4E2D\u56FD.unr", L"CTF-\u0141\u00F3d\u017A.unr"}) {
+        const HANDLE file = CreateFileW((maps + L"\\Maps\\" + name).c_str(), GENERIC_WRITE, 0, nullptr,
+                                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        WriteFile(file, "x", 1, &written, nullptr);
+        CloseHandle(file);
+    }
+    game.AddMaps({"CTF-Plain.unr"});
+    game.WriteIni("[Engine.Engine]\r\n");
+    Open();
+    const std::vector<std::string> listed = ListItems(installed());
+    ASSERT_EQ(listed.size(), 4u);
+    std::set<std::string> distinct;
+    for (const std::string &name : listed) {
+        const std::string path = game.folder() + "\\Maps\\" + name;
+        EXPECT_EQ(name.find('?'), std::string::npos) << name;
+        EXPECT_NE(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES) << name;
+        EXPECT_EQ(frmMap::EntryMarks(0, name), name == "CTF-Plain.unr" ? "" : "(short name)") << name;
+        distinct.insert(AsciiLowerCase(name));
+    }
+    EXPECT_EQ(distinct.size(), 4u) << "each reaches its own file";
+    SetPlayList(listed);
+    MessageBoxWatcher watcher;
+    Click(control(frmMap::cmdSave));
+    PumpMessages(50);
+    EXPECT_TRUE(watcher.Seen().empty());
+    const std::string ini = game.ReadIni();
+    for (const std::string &name : listed)
+        EXPECT_NE(ini.find("=" + name + "\r\n"), std::string::npos) << name;
+    EXPECT_EQ(ini.find('?'), std::string::npos);
 }
 
 TEST_F(LoadingTest, NoMatchingMapsGivesAnEmptyInstalledList) {

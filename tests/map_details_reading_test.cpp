@@ -115,9 +115,10 @@ TEST_F(MapDetailsReadingTest, StoppedReadingsEndTheirThreadAndHandOutNothingLate
     second = {"CTF-Long7.unr", "CTF-Long8.unr"};
     const int threadsBefore = ThreadsOfThisProcess();
     const WPARAM firstGeneration = reading->Start(Folder(), first, 0);
+    // Stop waits for nothing; the worker ends alone, soon after.
     reading->Stop();
-    EXPECT_FALSE(reading->Running());
-    EXPECT_EQ(ThreadsOfThisProcess(), threadsBefore) << "the worker has ended";
+    EXPECT_TRUE(WaitUntil([&] { return !reading->Running(); }));
+    EXPECT_TRUE(WaitUntil([&] { return ThreadsOfThisProcess() == threadsBefore; })) << "the worker has ended";
     EXPECT_EQ(GetFileAttributesA(cachePath.c_str()), INVALID_FILE_ATTRIBUTES)
         << "a reading stopped before its end writes no cache";
     // Once the second reading has ended, its texts wait to be taken; a message of the first,

@@ -37,7 +37,8 @@ TEST_F(WindowPositionTest, StoredPositionsPlaceTheWindow) {
         {"Left only", "1200", nullptr, {80, 80}},
         {"Left not a number", "abc", "900", {0, 60}},
         {"fraction", "1199.5", "900.4", {80, 60}},
-        {"partly off the screen", "-1500", "-300", {-100, -20}},
+        {"partly off the screen, the title bar with it", "-1500", "-300", {0, 0}},
+        {"partly off the screen, the title bar on it", "1200", "3000", {80, 200}},
         {"wholly off every screen", "-300000", "900", {0, 0}},
         {"far below every screen", "1200", "200000", {0, 0}},
     };
@@ -50,6 +51,28 @@ TEST_F(WindowPositionTest, StoredPositionsPlaceTheWindow) {
         const POINT corner = Corner();
         EXPECT_EQ(corner.x, c.expected.x);
         EXPECT_EQ(corner.y, c.expected.y);
+        DestroyWindow(main());
+    }
+}
+
+// A window whose title bar is above the screen cannot be moved by the user: the whole bar comes
+// onto the screen, as with a stored Top of -7900 twips, which once left 6 pixels of the window in
+// sight.
+TEST_F(WindowPositionTest, TheWholeTitleBarStaysOnAScreen) {
+    for (const char *top : {"-7900", "-200", "-15"}) {
+        SCOPED_TRACE(top);
+        DeleteRegKey(HKEY_CURRENT_USER, "Software\\Varnock");
+        WindowPositionScratch = 0;
+        Store("1200", top);
+        Open();
+        RECT rect;
+        GetWindowRect(main(), &rect);
+        RECT work;
+        SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+        EXPECT_GE(rect.top, work.top);
+        EXPECT_GE(rect.left, work.left);
+        EXPECT_LE(rect.right, work.right);
+        EXPECT_LE(rect.top + GetSystemMetrics(SM_CYCAPTION), work.bottom);
         DestroyWindow(main());
     }
 }

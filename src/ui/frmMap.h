@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace frmMap {
@@ -115,6 +116,9 @@ std::string EntryMarks(int16_t Index, const std::string &name);
 // What the play list's entry at `item` shows for its slot: built in, never played; `spoken` for a
 // screen reader. Empty for none.
 std::string SlotMarks(int item, const std::string &name, bool spoken);
+// The installed maps listed by their short names (in lower case), whose long names the ANSI code
+// page cannot hold.
+extern std::unordered_set<std::string> ShortNamedMaps;
 // After the play list changed: the marks of both lists follow it.
 void RefreshMarks();
 // Sets the lists up to draw their entries, and to redraw them whole where that is needed.

@@ -1,6 +1,7 @@
 #include "frmMap.h"
 
 #include "AppTitle.h"
+#include "AsciiCase.h"
 #include "ConfigFiles.h"
 #include "FileSearch.h"
 #include "Layout.h"
@@ -56,9 +57,13 @@ void optMapType_Click(int16_t Index) {
         for (std::size_t i = 0; i < LoadedPlayList.size(); ++i)
             ListBoxInsert(playList, static_cast<int>(i), LoadedPlayList[i].c_str());
         std::vector<std::string> names;
-        ForEachNormalFile(GameFolder + row.searchPattern, [&](const char *name) {
-            if (IsMapFileName(name, row.searchPattern))
-                names.emplace_back(name);
+        ShortNamedMaps.clear();
+        ForEachNormalFile(GameFolder + row.searchPattern, [&](const std::string &name, bool byShortName) {
+            if (!IsMapFileName(name, row.searchPattern))
+                return;
+            names.push_back(name);
+            if (byShortName)
+                ShortNamedMaps.insert(AsciiLowerCase(name));
         });
         InstalledMapsLoaded(std::move(names));
     }

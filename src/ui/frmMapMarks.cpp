@@ -11,6 +11,7 @@
 #include "MapTips.h"
 
 #include <unordered_map>
+#include <unordered_set>
 
 namespace frmMap {
 
@@ -62,6 +63,8 @@ bool NeverPlayed(int item) {
 
 } // namespace
 
+std::unordered_set<std::string> ShortNamedMaps;
+
 // What the play list's entry at `item` shows for its slot; `spoken` for a screen reader.
 std::string SlotMarks(int item, const std::string &name, bool spoken) {
     std::string marks;
@@ -75,14 +78,15 @@ std::string SlotMarks(int item, const std::string &name, bool spoken) {
 }
 
 std::string EntryMarks(int16_t Index, const std::string &name) {
-    std::string marks;
+    std::string marks = ShortNamedMaps.count(AsciiLowerCase(name)) ? "(short name)" : "";
+    const auto add = [&](const char *mark) { marks += std::string(marks.empty() ? "" : " ") + mark; };
     if (Index == 1) {
         if (!IsInstalledMap(name))
-            marks += "(not installed)";
+            add("(not installed)");
         if (TimesInPlayList(name) > 1)
-            marks += std::string(marks.empty() ? "" : " ") + "(repeated)";
+            add("(repeated)");
     } else if (TimesInPlayList(name) > 0) {
-        marks = "(in play list)";
+        add("(in play list)");
     }
     return marks;
 }

@@ -5,7 +5,13 @@
 
 #include <shlobj.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -77,54 +83,96 @@ class NearestFirst {
 
 } // namespace
 
+struct MapDetailsReading::Work {
+    HWND window;
+    UINT message;
+    WPARAM generation;
+    std::atomic<bool> stop{false};
+    std::atomic<bool> finished{false};
+    std::atomic<std::size_t> nearest{0};
+    std::mutex mutex;
+    std::condition_variable ended;
+    std::vector<MapTextsFound> found;
+    // The cache file's entries, read by the first reading and handed from each reading to the
+    // next, so that a change of map type reads the file no more.
+    std::optional<MapDetailsCache> cache;
+    // Whether it holds entries the file does not, from a reading that was stopped.
+    bool cacheUnsaved = false;
+    // The reading before, whose cache this one takes once it has ended.
+    std::shared_ptr<Work> previous;
+
+    void Hand(MapTextsFound map) {
+        bool first;
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            first = found.empty();
+            found.push_back(std::move(map));
+        }
+        // One message for all found until the window takes them keeps the queue short.
+        if (first)
+            PostMessageA(window, message, generation, 0);
+    }
+};
+
 WPARAM MapDetailsReading::Start(const std::string &mapsFolder, std::vector<std::string> names,
                                 std::size_t nearest) {
     Stop();
-    stop_ = false;
-    finished_ = false;
-    nearest_ = nearest;
-    worker_ = std::thread(&MapDetailsReading::Read, this, mapsFolder, std::move(names), generation_,
-                          std::exchange(cache_, std::nullopt), cacheUnsaved_);
+    auto work = std::make_shared<Work>();
+    work->window = window_;
+    work->message = message_;
+    work->generation = generation_;
+    work->nearest = nearest;
+    work->previous = std::move(work_);
+    work_ = work;
+    // The thread keeps its share of the work alive; nothing waits for it.
+    std::thread(&MapDetailsReading::Read, std::move(work), mapsFolder, std::move(names)).detach();
     return generation_;
 }
 
 void MapDetailsReading::Stop() {
-    stop_ = true;
-    if (worker_.joinable())
-        worker_.join();
-    const std::lock_guard<std::mutex> lock(mutex_);
-    found_.clear();
-    // Messages of this reading still in the queue find nothing from now on.
+    if (work_)
+        work_->stop = true;
+    // Messages of this reading still in the queue, and anything it hands out from now on, find
+    // nothing.
     ++generation_;
 }
 
+void MapDetailsReading::SetNearest(std::size_t index) {
+    if (work_)
+        work_->nearest = index;
+}
+
+bool MapDetailsReading::Running() const {
+    return work_ && !work_->finished;
+}
+
 std::vector<MapTextsFound> MapDetailsReading::Take(WPARAM generation) {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    if (generation != generation_)
+    if (!work_ || generation != generation_ || work_->generation != generation)
         return {};
-    return std::exchange(found_, {});
+    const std::lock_guard<std::mutex> lock(work_->mutex);
+    return std::exchange(work_->found, {});
 }
 
-void MapDetailsReading::Hand(MapTextsFound found, WPARAM generation) {
-    bool first;
-    {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        first = found_.empty();
-        found_.push_back(std::move(found));
+void MapDetailsReading::Read(const std::shared_ptr<Work> &work, const std::string &mapsFolder,
+                             std::vector<std::string> names) {
+    // The reading before hands its cache on once it has ended, which a stop makes soon; one held
+    // by a read that blocks hands nothing on, and this one reads the file itself.
+    std::optional<MapDetailsCache> carried;
+    bool unsaved = false;
+    if (const std::shared_ptr<Work> previous = std::exchange(work->previous, nullptr)) {
+        std::unique_lock<std::mutex> lock(previous->mutex);
+        if (previous->ended.wait_for(lock, std::chrono::seconds(2),
+                                     [&] { return previous->finished.load(); })) {
+            carried = std::exchange(previous->cache, std::nullopt);
+            unsaved = previous->cacheUnsaved;
+        }
     }
-    // One message for all found until the window takes them keeps the queue short.
-    if (first)
-        PostMessageA(window_, message_, generation, 0);
-}
-
-void MapDetailsReading::Read(const std::string &mapsFolder, std::vector<std::string> names, WPARAM generation,
-                             std::optional<MapDetailsCache> carried, bool unsaved) {
     const std::string cachePath = MapDetailsCachePath();
     MapDetailsCache cache = carried ? std::move(*carried) : ReadMapDetailsCache(cachePath);
     bool changed = unsaved;
     NearestFirst order(names.size());
     std::size_t index = 0;
-    while (!stop_ && order.Next(nearest_, index)) {
+    while (!work->stop && order.Next(work->nearest, index)) {
         // Nothing a map does may end the thread, which would end the program: one that cannot be
         // read (memory run out on it, among others) is one that gives nothing, and the next follows.
         try {
@@ -141,19 +189,21 @@ void MapDetailsReading::Read(const std::string &mapsFolder, std::vector<std::str
                 cache.Put(found.texts);
                 changed = true;
             }
-            Hand(std::move(found), generation);
+            work->Hand(std::move(found));
         } catch (const std::exception &) {
         }
     }
     // Only a reading that ran to its end writes: writing a large cache takes tens of
-    // milliseconds, which a stop (a change of map type, closing) must not wait for.
-    const bool written = !stop_ && changed && !cachePath.empty() && WriteMapDetailsCache(cachePath, cache);
+    // milliseconds, which the next reading must not wait for.
+    const bool written =
+        !work->stop && changed && !cachePath.empty() && WriteMapDetailsCache(cachePath, cache);
     {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        cache_ = std::move(cache);
-        cacheUnsaved_ = changed && !written;
+        const std::lock_guard<std::mutex> lock(work->mutex);
+        work->cache = std::move(cache);
+        work->cacheUnsaved = changed && !written;
+        work->finished = true;
     }
-    finished_ = true;
+    work->ended.notify_all();
 }
 
 namespace {

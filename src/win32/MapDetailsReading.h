@@ -8,13 +8,9 @@
 
 #include <windows.h>
 
-#include <atomic>
 #include <cstddef>
-#include <deque>
-#include <mutex>
-#include <optional>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 struct MapTextsFound {
@@ -34,34 +30,28 @@ class MapDetailsReading {
     // Stops any earlier reading, then reads the maps `names` in `mapsFolder`, from `nearest`
     // outwards; returns the generation its messages carry.
     WPARAM Start(const std::string &mapsFolder, std::vector<std::string> names, std::size_t nearest);
-    // Returns once the worker has ended; what it had found and not handed out is dropped.
+    // Tells the worker to stop and returns at once, never waiting for it: one held by a read that
+    // blocks (a share that stalls) ends alone once the read returns. What it found and did not
+    // hand out is dropped.
     void Stop();
     // The reading goes on from the map nearest to this one.
-    void SetNearest(std::size_t index) { nearest_ = index; }
+    void SetNearest(std::size_t index);
     // The texts found since the last call, for the message of the reading `generation`; none
     // for a message of an earlier reading.
     std::vector<MapTextsFound> Take(WPARAM generation);
-    bool Running() const { return worker_.joinable() && !finished_; }
+    // Whether the last reading's worker has not yet ended, stopped or not.
+    bool Running() const;
 
   private:
-    void Read(const std::string &mapsFolder, std::vector<std::string> names, WPARAM generation,
-              std::optional<MapDetailsCache> cache, bool unsaved);
-    void Hand(MapTextsFound found, WPARAM generation);
+    // What one reading's worker shares with the window: it lives as long as either needs it.
+    struct Work;
+    static void Read(const std::shared_ptr<Work> &work, const std::string &mapsFolder,
+                     std::vector<std::string> names);
 
     HWND window_;
     UINT message_;
     WPARAM generation_ = 0;
-    std::thread worker_;
-    std::atomic<bool> stop_{false};
-    std::atomic<bool> finished_{false};
-    std::atomic<std::size_t> nearest_{0};
-    std::mutex mutex_;
-    std::vector<MapTextsFound> found_;
-    // The cache file's entries, read by the first reading and handed from each reading to the
-    // next, so that a change of map type neither reads the file again nor waits for that.
-    std::optional<MapDetailsCache> cache_;
-    // Whether it holds entries the file does not, from a reading that was stopped.
-    bool cacheUnsaved_ = false;
+    std::shared_ptr<Work> work_;
 };
 
 // Where the cache lives: "Varnock\MapDetails.cache" in the user's local application data folder;

@@ -77,8 +77,22 @@ void LoadWindowPosition(HWND window) {
     MoveTo(window, OuterRect(window).left, TwipsToPixelsY(WindowPositionScratch));
     // A position stored while another monitor was attached would open the window out of sight.
     const RECT placed = OuterRect(window);
-    if (!MonitorFromRect(&placed, MONITOR_DEFAULTTONULL))
+    const HMONITOR monitor = MonitorFromRect(&placed, MONITOR_DEFAULTTONULL);
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!monitor || !GetMonitorInfoA(monitor, &info)) {
         MoveTo(window, 0, 0);
+        return;
+    }
+    // One that shows a part of the window may still hide its title bar, the one place it is moved
+    // by: the whole bar comes onto that screen's work area, as far as it fits.
+    const RECT &work = info.rcWork;
+    const int width = placed.right - placed.left;
+    const int bar = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYSIZEFRAME);
+    const int left = std::max<int>(work.left, std::min<int>(placed.left, work.right - width));
+    const int top = std::max<int>(work.top, std::min<int>(placed.top, work.bottom - bar));
+    if (left != placed.left || top != placed.top)
+        MoveTo(window, left, top);
 }
 
 void SaveWindowPosition(HWND window) {
