@@ -40,11 +40,25 @@ LRESULT OnCancelDrag(HWND hwnd) {
     return 0;
 }
 
+// An entry dragged out of the play list onto the installed list leaves the play list, as in the
+// game's own map-list window.
+bool DroppedOnInstalledList(const DRAGLISTINFO &info, int dragged) {
+    RECT installed;
+    GetWindowRect(frmMap::lstMaps(0), &installed);
+    if (!Dragging || dragged < 0 || !PtInRect(&installed, info.ptCursor))
+        return false;
+    ListBox_SetCurSel(info.hWnd, dragged);
+    frmMap::cmdRemoveOne_Click();
+    return true;
+}
+
 LRESULT OnDropped(HWND hwnd, const DRAGLISTINFO &info) {
-    const int target = LBItemFromPt(info.hWnd, info.ptCursor, TRUE);
     // The entry pressed at the start moves, whatever is selected now: Windows does not document
     // that the press selects it. A drag begun below the entries moves the selected one.
     const int moved = DragIndex >= 0 ? DragIndex : ListBox_GetCurSel(info.hWnd);
+    if (DroppedOnInstalledList(info, moved))
+        return OnCancelDrag(hwnd);
+    const int target = LBItemFromPt(info.hWnd, info.ptCursor, TRUE);
     if (Dragging && target != DragIndex)
         RecordedMove(info.hWnd, [&] { MoveEntryTo(info.hWnd, moved, static_cast<int16_t>(target)); });
     return OnCancelDrag(hwnd);
