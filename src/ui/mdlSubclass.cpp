@@ -16,8 +16,17 @@ bool Dragging = false;
 
 namespace {
 
+bool DraggedOverInstalledList = false;
+
+bool OverInstalledList(POINT point) {
+    RECT installed;
+    GetWindowRect(frmMap::lstMaps(0), &installed);
+    return PtInRect(&installed, point) != FALSE;
+}
+
 LRESULT OnBeginDrag(const DRAGLISTINFO &info) {
     Dragging = true;
+    DraggedOverInstalledList = false;
     DragIndex = LBItemFromPt(info.hWnd, info.ptCursor, FALSE);
     // Nonzero lets the drag begin, also when it starts below the last entry.
     return -1;
@@ -26,6 +35,7 @@ LRESULT OnBeginDrag(const DRAGLISTINFO &info) {
 LRESULT OnDragging(HWND hwnd, const DRAGLISTINFO &info) {
     if (!Dragging)
         return 0;
+    DraggedOverInstalledList = OverInstalledList(info.ptCursor);
     DrawInsert(hwnd, info.hWnd, LBItemFromPt(info.hWnd, info.ptCursor, TRUE));
     SetCursor(LoadCursorA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDC_DRAGCURSOR)));
     // Zero keeps the drag list from setting a cursor of its own.
@@ -41,11 +51,10 @@ LRESULT OnCancelDrag(HWND hwnd) {
 }
 
 // An entry dragged out of the play list onto the installed list leaves the play list, as in the
-// game's own map-list window.
+// game's own map-list window. The drag must have moved there: a click's release reports where the
+// cursor is, which messages that are no real input leave elsewhere.
 bool DroppedOnInstalledList(const DRAGLISTINFO &info, int dragged) {
-    RECT installed;
-    GetWindowRect(frmMap::lstMaps(0), &installed);
-    if (!Dragging || dragged < 0 || !PtInRect(&installed, info.ptCursor))
+    if (!Dragging || !DraggedOverInstalledList || dragged < 0 || !OverInstalledList(info.ptCursor))
         return false;
     ListBox_SetCurSel(info.hWnd, dragged);
     frmMap::cmdRemoveOne_Click();
