@@ -173,6 +173,22 @@ TEST_F(DragDropTest, RealMouseDragsReorderThePlayList) {
     EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_ARROW));
 }
 
+// Dragged out onto the installed list, an entry leaves the play list, in one step for undo.
+TEST_F(DragDropTest, AnEntryDraggedOntoTheInstalledListLeavesThePlayList) {
+    SetForegroundWindow(main());
+    PumpMessages(100);
+    RECT list;
+    GetWindowRect(installed(), &list);
+    MouseDrag(EntryPoint(1), {(list.left + list.right) / 2, (list.top + list.bottom) / 2});
+    EXPECT_EQ(ListItems(playList()), (Names{"A", "C", "D", "E"}));
+    EXPECT_EQ(Count(1), "4");
+    PlayListUndo();
+    EXPECT_EQ(ListItems(playList()), (Names{"A", "B", "C", "D", "E"}));
+    // Positive control: dropped beside both lists, nothing leaves.
+    MouseDrag(EntryPoint(1), OutsideTheList());
+    EXPECT_EQ(ListItems(playList()), (Names{"A", "B", "C", "D", "E"}));
+}
+
 // Puts the selection back after each press on the list: a drag list whose press does not
 // select the entry under it, which Windows' documentation allows.
 WNDPROC PlayListProc = nullptr;

@@ -353,8 +353,8 @@ TEST_F(MainWindowTest, ToolTipsAreRegisteredInRecordsVersion5Accepts) {
     HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROCRET, RecordToolRegistrations, nullptr, GetCurrentThreadId());
     Open();
     UnhookWindowsHookEx(hook);
-    // The seven buttons' tips and the two lists' map tips.
-    ASSERT_EQ(registrations.size(), 9u);
+    // The seven buttons' tips and the two lists' map tips, for the mouse and for the keyboard.
+    ASSERT_EQ(registrations.size(), 11u);
     for (const auto &registration : registrations) {
         EXPECT_LE(registration.cbSize, static_cast<UINT>(TTTOOLINFOA_V2_SIZE));
         EXPECT_NE(registration.result, FALSE);

@@ -16,8 +16,17 @@ bool Dragging = false;
 
 namespace {
 
+bool DraggedOverInstalledList = false;
+
+bool OverInstalledList(POINT point) {
+    RECT installed;
+    GetWindowRect(frmMap::lstMaps(0), &installed);
+    return PtInRect(&installed, point) != FALSE;
+}
+
 LRESULT OnBeginDrag(const DRAGLISTINFO &info) {
     Dragging = true;
+    DraggedOverInstalledList = false;
     DragIndex = LBItemFromPt(info.hWnd, info.ptCursor, FALSE);
     // Nonzero lets the drag begin, also when it starts below the last entry.
     return -1;
@@ -26,6 +35,7 @@ LRESULT OnBeginDrag(const DRAGLISTINFO &info) {
 LRESULT OnDragging(HWND hwnd, const DRAGLISTINFO &info) {
     if (!Dragging)
         return 0;
+    DraggedOverInstalledList = OverInstalledList(info.ptCursor);
     DrawInsert(hwnd, info.hWnd, LBItemFromPt(info.hWnd, info.ptCursor, TRUE));
     SetCursor(LoadCursorA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDC_DRAGCURSOR)));
     // Zero keeps the drag list from setting a cursor of its own.
@@ -40,11 +50,24 @@ LRESULT OnCancelDrag(HWND hwnd) {
     return 0;
 }
 
+// An entry dragged out of the play list onto the installed list leaves the play list, as in the
+// game's own map-list window. The drag must have moved there: a click's release reports where the
+// cursor is, which messages that are no real input leave elsewhere.
+bool DroppedOnInstalledList(const DRAGLISTINFO &info, int dragged) {
+    if (!Dragging || !DraggedOverInstalledList || dragged < 0 || !OverInstalledList(info.ptCursor))
+        return false;
+    ListBox_SetCurSel(info.hWnd, dragged);
+    frmMap::cmdRemoveOne_Click();
+    return true;
+}
+
 LRESULT OnDropped(HWND hwnd, const DRAGLISTINFO &info) {
-    const int target = LBItemFromPt(info.hWnd, info.ptCursor, TRUE);
     // The entry pressed at the start moves, whatever is selected now: Windows does not document
     // that the press selects it. A drag begun below the entries moves the selected one.
     const int moved = DragIndex >= 0 ? DragIndex : ListBox_GetCurSel(info.hWnd);
+    if (DroppedOnInstalledList(info, moved))
+        return OnCancelDrag(hwnd);
+    const int target = LBItemFromPt(info.hWnd, info.ptCursor, TRUE);
     if (Dragging && target != DragIndex)
         RecordedMove(info.hWnd, [&] { MoveEntryTo(info.hWnd, moved, static_cast<int16_t>(target)); });
     return OnCancelDrag(hwnd);
