@@ -106,7 +106,8 @@ TEST_F(MarksTest, AFreshInstallShowsTheBuiltInListMarkedAndSaveMakesItExplicit) 
     EXPECT_TRUE(endsWith(MarkedEntryDescription(playList(), 2), L", built in"));
     EXPECT_TRUE(endsWith(MarkedEntryDescription(playList(), 4), L", built in" + never));
     EXPECT_FALSE(endsWith(MarkedEntryDescription(playList(), 3), never)) << "the repeat itself plays once";
-    const COLORREF grey = GetSysColor(COLOR_GRAYTEXT);
+    // The readable grey of every grey text, 4.5 to 1 on white.
+    const COLORREF grey = RGB(110, 110, 110);
     EXPECT_GT(PixelsOf(playList(), 2, grey), 20) << "an installed map, grey as built in";
     EXPECT_EQ(WindowText(control(lblInfo)),
               "The file holds no list: the game plays its built-in one, in grey. Save writes it.");

@@ -400,7 +400,8 @@ TEST_F(SavingTest, PathsTooLongAreNamedWithTheirLength) {
             const auto boxes = length == 230 ? watcher.Seen() : watcher.WaitFor(1);
             if (length == 230) {
                 EXPECT_TRUE(boxes.empty());
-                EXPECT_EQ(ListItems(playList()).size(), 3u) << "the file was read";
+                // The file's three entries, then the built-in slots 3 to 6 its section leaves unset.
+                EXPECT_EQ(ListItems(playList()).size(), 7u) << "the file was read";
             } else {
                 ASSERT_EQ(boxes.size(), 1u);
                 EXPECT_EQ(boxes[0].text.substr(0, boxes[0].text.find("\n\nThe play list")),
