@@ -1,3 +1,4 @@
+#include "FolderPickerDriver.h"
 #include "MainWindowTest.h"
 #include "MessageBoxWatcher.h"
 
@@ -144,14 +145,23 @@ TEST_F(RobustnessTest, ValuesWithEqualsSemicolonsAndNonAsciiCharacters) {
                   "CTF-Caf\xE9.unr"});
 }
 
+// A registered folder that cannot hold the game is passed over at the start, to the picker (here
+// cancelled, which ends the start with the fatal message): nothing in it is read or written.
+void ExpectPassedOver() {
+    FolderPickerDriver picker({});
+    MessageBoxWatcher boxes;
+    EXPECT_FALSE(frmMap::Create());
+    EXPECT_EQ(picker.Answered().size(), 1u) << "the picker asks";
+    EXPECT_EQ(boxes.WaitFor(1).size(), 1u);
+    // The window gone, the quit it posts must not end the next start's boxes.
+    PumpMessages();
+}
+
 TEST_F(RobustnessTest, SystemPathThatIsAFile) {
     RemoveTree(game.folder() + "\\system");
     WriteFile(game.folder() + "\\system", "not a folder");
     game.AddMaps({"CTF-Face.unr"});
-    Open();
-    EXPECT_EQ(Count(1), "7") << "no file: the built-in list";
-    EXPECT_EQ(Count(0), "1");
-    ExpectSaveReported();
+    ExpectPassedOver();
     EXPECT_EQ(ReadFile(game.folder() + "\\system"), "not a folder");
 }
 
@@ -159,28 +169,19 @@ TEST_F(RobustnessTest, GameFolderThatIsAFile) {
     const std::string file = game.folder() + "\\game.txt";
     WriteFile(file, "not a folder");
     RegisterFolder(file);
-    Open();
-    EXPECT_EQ(Count(0), "0");
-    EXPECT_EQ(Count(1), "7");
-    ExpectSaveReported();
+    ExpectPassedOver();
     EXPECT_EQ(ReadFile(file), "not a folder");
 }
 
 TEST_F(RobustnessTest, FolderValueOfAnotherRegistryType) {
     const DWORD number = 5;
     SetRegValue(HKEY_LOCAL_MACHINE, GameKey, "Folder", REG_DWORD, &number, sizeof number, GameView);
-    Open();
-    EXPECT_EQ(Count(1), "7");
-    ExpectSaveReported();
-    DestroyWindow(main());
+    ExpectPassedOver();
 
     const char expandable[] = "%SystemDrive%\\UnrealTournament";
     SetRegValue(HKEY_LOCAL_MACHINE, GameKey, "Folder", REG_EXPAND_SZ, expandable, sizeof expandable,
                 GameView);
-    Open();
-    EXPECT_EQ(GameFolder, expandable);
-    EXPECT_EQ(Count(0), "0");
-    ExpectSaveReported();
+    ExpectPassedOver();
 }
 
 } // namespace

@@ -50,17 +50,29 @@ TEST_F(FatalStartTest, NoGameFolderShowsTheFatalMessageAndEndsTheProgram) {
         EXPECT_FALSE(mainWindowShown);
         EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, "Software\\Varnock")) << "nothing is stored";
     }
-    // A 254-character folder fits the buffer, so the same start goes through.
-    RegisterFolder("C:\\" + std::string(251, 'u'));
+    // A 254-character folder fits the buffer: it is read whole, then passed over, since no such
+    // folder exists, and the guidance label names it.
+    const std::string folder = "C:\\" + std::string(251, 'u');
+    RegisterFolder(folder);
     ProgramProcess program;
-    EXPECT_NE(program.FindWindowByCaption(frmMap::Caption, 20000), nullptr);
+    FolderPickerDriver picker({game.folder()}, program.id());
+    const HWND window = program.FindWindowByCaption(frmMap::Caption, 20000);
+    ASSERT_NE(window, nullptr);
+    EXPECT_NE(WindowText(GetDlgItem(window, frmMap::lblInfo)).find(", " + folder + ", was passed over"),
+              std::string::npos);
+    SendMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(program.WaitForExit(20000));
 }
 
-TEST_F(FatalStartTest, AFolderThatDoesNotExistStillOpensTheWindow) {
+// A registered folder that does not exist is passed over to the picker, and the window opens on
+// the install chosen there.
+TEST_F(FatalStartTest, AFolderThatDoesNotExistIsPassedOverToThePicker) {
     RegisterFolder("C:\\No Such Game Folder");
     ProgramProcess program;
+    FolderPickerDriver picker({game.folder()}, program.id());
     HWND window = program.FindWindowByCaption(frmMap::Caption, 20000);
     ASSERT_NE(window, nullptr);
+    EXPECT_EQ(WindowText(window), std::string(frmMap::Caption) + " - " + game.folder());
     SendMessageA(window, WM_CLOSE, 0, 0);
     EXPECT_TRUE(program.WaitForExit(20000));
 }
