@@ -7,7 +7,9 @@
 
 #include <commctrl.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -171,6 +173,50 @@ TEST_F(DragDropTest, RealMouseDragsReorderThePlayList) {
     MouseDrag(EntryPoint(1), BelowLastEntry());
     EXPECT_EQ(ListItems(playList()), (Names{"A", "B", "C", "D", "E"}));
     EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_ARROW));
+}
+
+// Three installed maps selected and dragged onto the play list land in front of the entry the
+// mouse is released on, in list order, as one step for undo. The mouse is moved from a thread of
+// its own, since the drag holds this one in its loop.
+TEST_F(DragDropTest, InstalledMapsDraggedOntoThePlayListLandWhereTheMarkShows) {
+    // Started again over three installed maps.
+    DestroyWindow(main());
+    PumpMessages();
+    game.AddMaps({"CTF-One.unr", "CTF-Three.unr", "CTF-Two.unr"});
+    Open();
+    SetPlayList({"A", "B", "C"});
+    ASSERT_EQ(ListItems(installed()), (Names{"CTF-One.unr", "CTF-Three.unr", "CTF-Two.unr"}));
+    ListBox_SetSel(installed(), TRUE, -1);
+    SetForegroundWindow(main());
+    PumpMessages(100);
+    RECT item;
+    ListBox_GetItemRect(installed(), 1, &item);
+    POINT from{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+    ClientToScreen(installed(), &from);
+    const POINT to = EntryPoint(1);
+    std::atomic<bool> done{false};
+    std::thread mouse([&] {
+        auto send = [](POINT at, DWORD buttons) {
+            INPUT input = MouseInput(at, buttons);
+            SendInput(1, &input, sizeof input);
+            Sleep(30);
+        };
+        send(from, 0);
+        send(from, MOUSEEVENTF_LEFTDOWN);
+        for (int i = 1; i <= 10; ++i)
+            send({from.x + (to.x - from.x) * i / 10, from.y + (to.y - from.y) * i / 10}, 0);
+        send(to, MOUSEEVENTF_LEFTUP);
+        done = true;
+    });
+    while (!done)
+        PumpMessages(10);
+    mouse.join();
+    PumpMessages(100);
+    EXPECT_EQ(ListItems(playList()), (Names{"A", "CTF-One.unr", "CTF-Three.unr", "CTF-Two.unr", "B", "C"}));
+    EXPECT_EQ(Count(1), "6");
+    PlayListUndo();
+    EXPECT_EQ(ListItems(playList()), (Names{"A", "B", "C"})) << "one step";
+    EXPECT_EQ(ListItems(installed()).size(), 3u) << "the installed list stays";
 }
 
 // Dragged out onto the installed list, an entry leaves the play list, in one step for undo.

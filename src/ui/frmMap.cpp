@@ -344,6 +344,7 @@ bool Create() {
     NameControls(hwnd, AccessibleTexts.data(), AccessibleTexts.size());
     txtFilter_Create();
     ListMarks_Attach();
+    DragAcross_Attach();
     AttachMapTips(hwnd, lstMaps(0), lstMaps(1));
     if (!Form_Load()) {
         DestroyWindow(hwnd);

@@ -83,6 +83,12 @@ void optMapType_Click(int16_t Index);
 void RefreshPlayListCount();
 void lblMapCount_Change(int16_t Index);
 
+// The selected installed maps, in list order, inserted into the play list before entry `at`
+// (at its end for -1), as one step for undo.
+void InsertSelectedInstalledMaps(int at);
+// Installed maps dragged onto the play list land where its insert mark shows.
+void DragAcross_Attach();
+
 void cmdAddOne_Click();
 void cmdRemoveOne_Click();
 void cmdClear_Click();

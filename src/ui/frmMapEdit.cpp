@@ -28,23 +28,8 @@ std::vector<std::string> SelectedInstalledMaps() {
     return names;
 }
 
-// The installed list stays as it is, so the same maps can be added again. The last one added
-// is selected, which scrolls it into view.
 void AppendSelectedInstalledMaps() {
-    const std::vector<std::string> names = SelectedInstalledMaps();
-    if (names.empty())
-        return;
-    HWND playList = lstMaps(1);
-    PlayListEdit edit(playList);
-    {
-        const RedrawPause pause(playList);
-        for (const std::string &name : names) {
-            ListBoxInsert(playList, ListBoxCount(playList), name.c_str());
-            WidenHorizontalExtent(playList, name);
-        }
-    }
-    ListBox_SetCurSel(playList, ListBoxCount(playList) - 1);
-    edit.Commit();
+    InsertSelectedInstalledMaps(-1);
 }
 
 // The entry that takes the removed one's place is selected, so Delete can be pressed again.
@@ -62,6 +47,26 @@ void RemoveSelectedPlayListEntry() {
 }
 
 } // namespace
+
+// The installed list stays as it is, so the same maps can be added again. The last one added
+// is selected, which scrolls it into view.
+void InsertSelectedInstalledMaps(int at) {
+    const std::vector<std::string> names = SelectedInstalledMaps();
+    if (names.empty())
+        return;
+    HWND playList = lstMaps(1);
+    int place = at < 0 || at > ListBoxCount(playList) ? ListBoxCount(playList) : at;
+    PlayListEdit edit(playList);
+    {
+        const RedrawPause pause(playList);
+        for (const std::string &name : names) {
+            ListBoxInsert(playList, place++, name.c_str());
+            WidenHorizontalExtent(playList, name);
+        }
+    }
+    ListBox_SetCurSel(playList, place - 1);
+    edit.Commit();
+}
 
 void cmdAddOne_Click() {
     AppendSelectedInstalledMaps();
