@@ -3,6 +3,7 @@
 #include "Layout.h"
 #include "ListBoxUtil.h"
 #include "PlayListHistory.h"
+#include "PlayListShown.h"
 
 #include <algorithm>
 
@@ -35,16 +36,17 @@ void AppendSelectedInstalledMaps() {
     if (names.empty())
         return;
     HWND playList = lstMaps(1);
-    PlayListEdit edit(playList);
-    {
-        const RedrawPause pause(playList);
-        for (const std::string &name : names) {
-            ListBoxInsert(playList, ListBoxCount(playList), name.c_str());
-            WidenHorizontalExtent(playList, name);
-        }
-    }
-    ListBox_SetCurSel(playList, ListBoxCount(playList) - 1);
-    edit.Commit();
+    PlayListShown::Follow(playList);
+    PlayListChange change;
+    change.at = PlayListShown::All().size();
+    change.inserted = names;
+    EditPlayList(playList, std::move(change), ListBoxCount(playList) + static_cast<int>(names.size()) - 1);
+    TextWidths widths(playList);
+    LONG widest = 0;
+    for (const std::string &name : names)
+        widest = std::max(widest, widths.Of(name));
+    if (widest + 4 > static_cast<LONG>(EntryMessage(playList, LB_GETHORIZONTALEXTENT)))
+        SetHorizontalExtent(playList, 1, widest);
 }
 
 // The entry that takes the removed one's place is selected, so Delete can be pressed again.
@@ -53,12 +55,12 @@ void RemoveSelectedPlayListEntry() {
     const int selected = ListBox_GetCurSel(playList);
     if (selected == LB_ERR)
         return;
-    PlayListEdit edit(playList);
-    ListBox_DeleteString(playList, selected);
-    const int count = ListBoxCount(playList);
-    if (count > 0)
-        ListBox_SetCurSel(playList, selected < count ? selected : count - 1);
-    edit.Commit();
+    PlayListShown::Follow(playList);
+    PlayListChange change;
+    change.at = static_cast<std::size_t>(selected);
+    change.removed = {PlayListShown::All()[change.at]};
+    const int count = ListBoxCount(playList) - 1;
+    EditPlayList(playList, std::move(change), count > 0 ? std::min(selected, count - 1) : -1);
 }
 
 } // namespace
@@ -74,9 +76,13 @@ void cmdRemoveOne_Click() {
 }
 
 void cmdClear_Click() {
-    PlayListEdit edit(lstMaps(1));
-    ListBox_ResetContent(lstMaps(1));
-    edit.Commit();
+    HWND playList = lstMaps(1);
+    PlayListShown::Follow(playList);
+    if (!PlayListShown::All().empty()) {
+        PlayListChange change;
+        change.removed = PlayListShown::All();
+        EditPlayList(playList, std::move(change), -1);
+    }
     RefreshPlayListCount();
 }
 

@@ -4,6 +4,7 @@
 
 #include "AsciiCase.h"
 #include "CueBanner.h"
+#include "Layout.h"
 #include "ListBoxUtil.h"
 #include "MapDetails.h"
 #include "MapDetailsReading.h"
@@ -13,6 +14,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <unordered_set>
@@ -26,6 +28,7 @@ WPARAM ArrivedGeneration = 0;
 
 struct InstalledMap {
     std::string name;
+    // Made when a filter first looks at the map, or when its details come.
     std::string searchKey;
 };
 
@@ -33,8 +36,23 @@ struct InstalledMap {
 // those the filter lets through, `Shown` holding the place of each in `Installed`.
 std::vector<InstalledMap> Installed;
 std::vector<std::size_t> Shown;
-// Every installed name in lower case, for the play list's marks and menu.
-std::unordered_set<std::string> InstalledNames;
+// Every installed name without regard to case, for the play list's marks and menu; made when
+// first asked for after a load, of views into `Installed`, which stays as it is until the next.
+struct NameHash {
+    std::size_t operator()(std::string_view name) const {
+        std::uint32_t hash = 2166136261u;
+        for (const char c : name)
+            hash = (hash ^ static_cast<unsigned char>(AsciiLower(c))) * 16777619u;
+        return hash;
+    }
+};
+struct SameName {
+    bool operator()(std::string_view a, std::string_view b) const { return SameNameIgnoringCase(a, b); }
+};
+std::unordered_set<std::string_view, NameHash, SameName> InstalledNames;
+bool InstalledNamesMade = false;
+// The reading of the maps just loaded starts once the window has answered its input.
+bool ReadingDue = false;
 std::size_t DetailsKnown = 0;
 std::unique_ptr<MapDetailsReading> Reading;
 
@@ -69,6 +87,13 @@ std::size_t MiddleOfView() {
     return Shown[std::min(middle, Shown.size() - 1)];
 }
 
+bool Matches(const MapFilter &filter, std::size_t index) {
+    InstalledMap &map = Installed[index];
+    if (map.searchKey.empty())
+        map.searchKey = SearchKey({map.name, {}, {}, {}});
+    return filter.Matches(std::string_view(map.searchKey));
+}
+
 // The installed maps selected in the list.
 std::vector<std::size_t> SelectedMaps() {
     HWND list = lstMaps(0);
@@ -94,7 +119,7 @@ void ApplyFilter() {
         EntryMessage(list, LB_RESETCONTENT);
         Shown.clear();
         for (std::size_t i = 0; i < Installed.size(); ++i)
-            if (filter.Empty() || filter.Matches(std::string_view(Installed[i].searchKey)))
+            if (filter.Empty() || Matches(filter, i))
                 Shown.push_back(i);
         EntryMessage(list, LB_INITSTORAGE, Shown.size(), 32 * Shown.size());
         for (const std::size_t i : Shown)
@@ -111,8 +136,7 @@ void ApplyFilter() {
 // A map whose details have come may now match the filter: it is shown in its place.
 void ShowIfNowMatching(std::size_t index, const MapFilter &filter) {
     const auto place = std::lower_bound(Shown.begin(), Shown.end(), index);
-    if ((place != Shown.end() && *place == index) ||
-        !filter.Matches(std::string_view(Installed[index].searchKey)))
+    if ((place != Shown.end() && *place == index) || !Matches(filter, index))
         return;
     const auto at = static_cast<int>(place - Shown.begin());
     Shown.insert(place, index);
@@ -132,27 +156,44 @@ void txtFilter_Change() {
 }
 
 void InstalledMapsLoaded(std::vector<std::string> names) {
+    // Nothing the earlier reading found may reach the maps that take its places.
+    if (Reading)
+        Reading->Stop();
+    InstalledNames.clear();
+    InstalledNamesMade = false;
     Installed.clear();
     Installed.reserve(names.size());
-    InstalledNames.clear();
-    for (std::string &name : names) {
-        InstalledNames.insert(AsciiLowerCase(name));
-        std::string key = SearchKey({name, {}, {}, {}});
-        Installed.push_back({std::move(name), std::move(key)});
-    }
+    for (std::string &name : names)
+        Installed.push_back({std::move(name), {}});
     DetailsKnown = 0;
     ApplyFilter();
+    // The timer's message waits behind input and painting: the lists answer first.
+    ReadingDue = !Installed.empty();
+    if (ReadingDue)
+        SetTimer(hWnd(), ReadingTimer, USER_TIMER_MINIMUM, nullptr);
+    ShowGuidance();
+}
+
+void FitInstalledExtent() {
+    HWND list = lstMaps(0);
+    TextWidths widths(list);
+    LONG widest = 0;
+    for (const std::size_t i : Shown)
+        widest = std::max(widest, widths.Of(Installed[i].name));
+    SetHorizontalExtent(list, Shown.size(), widest);
+}
+
+void StartReadingMapDetails() {
+    KillTimer(hWnd(), ReadingTimer);
+    if (!ReadingDue)
+        return;
+    ReadingDue = false;
     if (!Reading)
         Reading = std::make_unique<MapDetailsReading>(hWnd(), WM_MAPDETAILS);
-    if (Installed.empty()) {
-        Reading->Stop();
-    } else {
-        std::vector<std::string> toRead(Installed.size());
-        std::transform(Installed.begin(), Installed.end(), toRead.begin(),
-                       [](const InstalledMap &map) { return map.name; });
-        Reading->Start(GameFolder + "\\maps", std::move(toRead), MiddleOfView());
-    }
-    ShowGuidance();
+    std::vector<std::string> toRead(Installed.size());
+    std::transform(Installed.begin(), Installed.end(), toRead.begin(),
+                   [](const InstalledMap &map) { return map.name; });
+    Reading->Start(GameFolder + "\\maps", std::move(toRead), MiddleOfView());
 }
 
 // The details found are taken on a timer, whose message waits behind input and painting: taken
@@ -192,9 +233,11 @@ void MapDetails_Timer() {
 
 void StopReadingMapDetails() {
     Reading.reset();
+    ReadingDue = false;
+    InstalledNames.clear();
+    InstalledNamesMade = false;
     Installed.clear();
     Shown.clear();
-    InstalledNames.clear();
     DetailsKnown = 0;
 }
 
@@ -206,7 +249,13 @@ std::string DetailsProgress() {
 
 // A map of another type stands in the same folder, and the tip tells of it: it is installed too.
 bool IsInstalledMap(const std::string &name) {
-    return InstalledNames.count(AsciiLowerCase(name)) != 0 || MapFileExists(GameFolder + "\\maps", name);
+    if (!InstalledNamesMade) {
+        InstalledNames.reserve(Installed.size());
+        for (const InstalledMap &map : Installed)
+            InstalledNames.insert(map.name);
+        InstalledNamesMade = true;
+    }
+    return InstalledNames.count(name) != 0 || MapFileExists(GameFolder + "\\maps", name);
 }
 
 void SelectAllShownMaps() {

@@ -7,6 +7,7 @@
 #include "ListBoxUtil.h"
 #include "MapFileName.h"
 #include "PlayListHistory.h"
+#include "PlayListShown.h"
 #include "mdlTesk.h"
 
 namespace frmMap {
@@ -36,7 +37,6 @@ void optMapType_Click(int16_t Index) {
         // stops before the lists are emptied, not only while they fill.
         const RedrawPause pauseInstalled(installed), pausePlayList(playList);
         EntryMessage(installed, LB_RESETCONTENT);
-        EntryMessage(playList, LB_RESETCONTENT);
         CurrentMapType = Index;
         PlayListHistory::Use(static_cast<std::size_t>(Index));
         const MapType &row = MapTypeTable[static_cast<std::size_t>(Index)];
@@ -49,8 +49,7 @@ void optMapType_Click(int16_t Index) {
         LoadedPlayList = stored.entries;
         PlayListHistory::Loaded(LoadedPlayList);
         PlayListCapacityLoaded = stored.capacity;
-        for (std::size_t i = 0; i < LoadedPlayList.size(); ++i)
-            ListBoxInsert(playList, static_cast<int>(i), LoadedPlayList[i].c_str());
+        PlayListShown::Fill(playList, LoadedPlayList);
         std::vector<std::string> names;
         ForEachNormalFile(GameFolder + row.searchPattern, [&](const char *name) {
             if (IsMapFileName(name, row.searchPattern))
@@ -58,8 +57,8 @@ void optMapType_Click(int16_t Index) {
         });
         InstalledMapsLoaded(std::move(names));
     }
-    FitHorizontalExtent(installed);
-    FitHorizontalExtent(playList);
+    FitInstalledExtent();
+    FitHorizontalExtent(playList, LoadedPlayList);
     PlayListEdited();
     RefreshPlayListCount();
     if (PlayListUnread) {
@@ -72,6 +71,7 @@ void optMapType_Click(int16_t Index) {
 }
 
 void RefreshPlayListCount() {
+    PlayListShown::Follow(lstMaps(1));
     RefreshMarks();
     SetWindowTextA(lblMapCount(1), std::to_string(ListBoxCount(lstMaps(1))).c_str());
     lblMapCount_Change(1);

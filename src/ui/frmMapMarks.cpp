@@ -3,32 +3,16 @@
 // list. The lists draw their entries themselves for it, keeping their texts as the names alone.
 #include "frmMap.h"
 
-#include "AsciiCase.h"
 #include "ListBoxUtil.h"
 #include "MapTips.h"
-
-#include <unordered_map>
+#include "PlayListShown.h"
 
 namespace frmMap {
 
 namespace {
 
-// How often each name (in lower case) stands in the play list; counted when first asked for
-// after a change, so that an edit costs nothing until the lists are drawn.
-std::unordered_map<std::string, int> PlayListCounts;
-bool CountsStale = true;
-
 int TimesInPlayList(const std::string &name) {
-    if (CountsStale) {
-        PlayListCounts.clear();
-        HWND playList = lstMaps(1);
-        const int count = ListBoxCount(playList);
-        for (int i = 0; i < count; ++i)
-            ++PlayListCounts[AsciiLowerCase(ListBoxText(playList, i))];
-        CountsStale = false;
-    }
-    const auto found = PlayListCounts.find(AsciiLowerCase(name));
-    return found == PlayListCounts.end() ? 0 : found->second;
+    return PlayListShown::Times(name);
 }
 
 } // namespace
@@ -47,7 +31,6 @@ std::string EntryMarks(int16_t Index, const std::string &name) {
 }
 
 void RefreshMarks() {
-    CountsStale = true;
     InvalidateRect(lstMaps(0), nullptr, TRUE);
     InvalidateRect(lstMaps(1), nullptr, TRUE);
 }

@@ -4,6 +4,7 @@
 #include "AsciiCase.h"
 #include "ConfigFiles.h"
 #include "ListBoxUtil.h"
+#include "PlayListShown.h"
 #include "RunningGame.h"
 #include "SafeSave.h"
 #include "Win32Handles.h"
@@ -219,7 +220,8 @@ void cmdSave_Click() {
     }
     if (!SaveDespiteRunningGame())
         return;
-    const std::vector<std::string> entries = ListBoxEntries(lstMaps(1));
+    // Read from the list box itself: what it shows is what is saved.
+    const std::vector<std::string> entries = PlayListShown::Reread(lstMaps(1));
     bool unread = false;
     const std::vector<SaveTarget> targets = SaveTargets(std::move(first), unread);
     if (unread) {

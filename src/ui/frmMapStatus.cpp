@@ -6,6 +6,7 @@
 #include "ListBoxUtil.h"
 #include "MapTypeTable.h"
 #include "PlayListHistory.h"
+#include "PlayListShown.h"
 #include "frmMapLayout.h"
 #include "mdlTesk.h"
 
@@ -53,9 +54,9 @@ void StartStatus() {
     SavedStatus.clear();
 }
 
-// The count alone tells most edits apart without reading a long list.
 bool PlayListChanged() {
-    return PlayListCount() != LoadedPlayList.size() || ListBoxEntries(lstMaps(1)) != LoadedPlayList;
+    PlayListShown::Follow(lstMaps(1));
+    return PlayListShown::All() != LoadedPlayList;
 }
 
 // The mark of unsaved changes, and which install is edited, for a user with more than one.
@@ -93,7 +94,7 @@ void PlayListEdited() {
 }
 
 void PlayListSaved(const std::vector<std::string> &files) {
-    const Entries entries = ListBoxEntries(lstMaps(1));
+    const Entries &entries = PlayListShown::All();
     PlayListHistory::Saved(entries);
     SavedStatus = "Saved " + Plural(entries.size(), "map") + " to ";
     for (std::size_t i = 0; i < files.size(); ++i)

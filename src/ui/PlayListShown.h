@@ -1,0 +1,31 @@
+#pragma once
+// The play list's entries as its list box shows them, kept beside it with how often each name
+// stands in it, so that telling whether the list changed, or drawing an entry's marks, reads no
+// entry back from the list box. Every change of the list box goes through here; one made
+// otherwise is taken up by Reread.
+#include "PlayListChanges.h"
+
+#include <windows.h>
+
+#include <cstddef>
+#include <string>
+
+namespace PlayListShown {
+
+const Entries &All();
+// The list box, emptied, filled with `entries`.
+void Fill(HWND list, const Entries &entries);
+void Insert(HWND list, std::size_t at, const Entries &entries);
+void Erase(HWND list, std::size_t at, std::size_t count);
+// Entry `from` goes to `to` with its item data; the others close up.
+void Move(HWND list, std::size_t from, std::size_t to);
+// The list box has moved entry `from` to `to` itself.
+void Moved(HWND list, std::size_t from, std::size_t to);
+// Reads the list box's entries anew, after it was changed other than through these; returns them.
+const Entries &Reread(HWND list);
+// Rereads only where the list box holds another number of entries than kept here.
+void Follow(HWND list);
+// How many entries name this map, without regard to case.
+int Times(const std::string &name);
+
+} // namespace PlayListShown
