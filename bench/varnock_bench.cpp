@@ -135,9 +135,10 @@ void BenchMemory() {
     StartUpMs(ProgramPath(), frmMap::Caption, &ours, &loaded, 10000);
     StartUpMs(NativePath(MINIMAL_WINDOW_EXE), "Minimal Window", &baseline);
     Check("peak working set", !loaded, 1);
-    // An empty window does not do the editor's work: no ratio.
+    // Against an empty window, which does none of the editor's work: the ratio shows what the
+    // window, its lists and 10,000 maps add to the least a window costs.
     AddRow("peak working set, 10,000 maps loaded", ours / 1048576.0, baseline / 1048576.0, "MB",
-           "under 10 MB", 0, 0, false);
+           "within 1.3 x");
 }
 
 // The old, bare baseline: it only enumerates the files into a list box.
@@ -304,7 +305,7 @@ void BenchFilterAndCache() {
     }
     DestroyWindow(frmMap::hWnd());
     AddRow("a load of 10,000 maps with every detail from the cache, until all are there", Median(cached),
-           Median(stats), "ms", "under 200 ms");
+           Median(stats), "ms", "within 1.5 x");
 }
 
 // The background reading of 1,000 maps' details with no cache, until every map's texts have

@@ -25,17 +25,21 @@ History &Shown() {
     return Histories[Current];
 }
 
-// The list box as Replay plays a change on it; redraw waits until the change is whole.
+// The list box as Replay plays a change on it. Redraw waits until a change of several entries is
+// whole; one entry's change the list box redraws from that entry on by itself.
 class ListBoxTarget {
   public:
-    explicit ListBoxTarget(HWND list) : list_(list), pause_(list) {}
+    explicit ListBoxTarget(HWND list, const PlayListChange &change) : list_(list) {
+        if (!change.move && change.removed.size() + change.inserted.size() > 1)
+            pause_.emplace(list);
+    }
     void Erase(std::size_t at, std::size_t count) { PlayListShown::Erase(list_, at, count); }
     void Insert(std::size_t at, const Entries &entries) { PlayListShown::Insert(list_, at, entries); }
     void Move(std::size_t from, std::size_t to) { PlayListShown::Move(list_, from, to); }
 
   private:
     HWND list_;
-    RedrawPause pause_;
+    std::optional<RedrawPause> pause_;
 };
 
 // Takes the last step of `from`, plays it backwards (undo) or forwards (redo) on the list, and
@@ -46,7 +50,7 @@ bool TakeStep(std::deque<PlayListStep> &from, std::deque<PlayListStep> &to, HWND
     PlayListStep step = std::move(from.back());
     from.pop_back();
     {
-        ListBoxTarget target(list);
+        ListBoxTarget target(list, step.change);
         Replay(step.change, target, !undo);
     }
     ListBox_SetCurSel(list, undo ? step.selectedBefore : step.selectedAfter);
@@ -172,7 +176,7 @@ void EditPlayList(HWND list, PlayListChange change, int selectedAfter) {
     const auto selectedBefore = static_cast<int>(EntryMessage(list, LB_GETCURSEL));
     PlayListShown::Follow(list);
     {
-        ListBoxTarget target(list);
+        ListBoxTarget target(list, change);
         Replay(change, target, true);
     }
     ListBox_SetCurSel(list, selectedAfter);

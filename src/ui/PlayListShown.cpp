@@ -5,21 +5,28 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
 Entries Shown;
 // By the name in lower case; a name that no longer stands in the list keeps a count of 0.
 std::unordered_map<std::string, int> Counts;
+PlayListShown::MarkChanges Changed{true, true};
 
 void Count(const std::string &name, int change) {
-    Counts[AsciiLowerCase(name)] += change;
+    int &count = Counts[AsciiLowerCase(name)];
+    const int before = count;
+    count += change;
+    Changed.installed = Changed.installed || (before > 0) != (count > 0);
+    Changed.playList = Changed.playList || (before > 1) != (count > 1);
 }
 
 void CountAll() {
     Counts.clear();
     for (const std::string &name : Shown)
-        Count(name, 1);
+        ++Counts[AsciiLowerCase(name)];
+    Changed = {true, true};
 }
 
 } // namespace
@@ -51,7 +58,7 @@ void Erase(HWND list, std::size_t at, std::size_t count) {
     if (at == 0 && count == Shown.size()) {
         EntryMessage(list, LB_RESETCONTENT);
         Shown.clear();
-        Counts.clear();
+        CountAll();
         return;
     }
     for (std::size_t i = 0; i < count; ++i) {
@@ -94,6 +101,10 @@ const Entries &Reread(HWND list) {
 void Follow(HWND list) {
     if (static_cast<std::size_t>(ListBoxCount(list)) != Shown.size())
         Reread(list);
+}
+
+MarkChanges TakeMarkChanges() {
+    return std::exchange(Changed, MarkChanges{});
 }
 
 int Times(const std::string &name) {

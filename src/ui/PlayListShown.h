@@ -27,5 +27,13 @@ const Entries &Reread(HWND list);
 void Follow(HWND list);
 // How many entries name this map, without regard to case.
 int Times(const std::string &name);
+// Which lists show other marks since the last call: the installed list where a name came into
+// the play list or left it, the play list where a name came to stand more than once or no
+// longer does.
+struct MarkChanges {
+    bool installed = false;
+    bool playList = false;
+};
+MarkChanges TakeMarkChanges();
 
 } // namespace PlayListShown

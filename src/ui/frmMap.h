@@ -112,7 +112,7 @@ bool IsInstalledMap(const std::string &name);
 void lstMaps_ContextMenu(int16_t Index, int x, int y);
 // The marks an entry of list `Index` shows after its name; empty for none.
 std::string EntryMarks(int16_t Index, const std::string &name);
-// After the play list changed: the marks of both lists follow it.
+// After the play list changed: the marks of both lists follow it, where they changed.
 void RefreshMarks();
 void ListMarks_Attach();
 void lstMaps_DrawItem(const DRAWITEMSTRUCT &item);

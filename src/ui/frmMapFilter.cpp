@@ -9,6 +9,7 @@
 #include "MapDetails.h"
 #include "MapDetailsReading.h"
 #include "MapFilter.h"
+#include "ShownText.h"
 #include "mdlTesk.h"
 
 #include <commctrl.h>
@@ -69,9 +70,8 @@ std::string FilterText() {
 
 void ShowInstalledCount() {
     const std::string total = std::to_string(Installed.size());
-    SetWindowTextA(lblMapCount(0), MapFilter(FilterText()).Empty()
-                                       ? total.c_str()
-                                       : (std::to_string(Shown.size()) + " of " + total).c_str());
+    ShowText(lblMapCount(0),
+             MapFilter(FilterText()).Empty() ? total : std::to_string(Shown.size()) + " of " + total);
 }
 
 // The installed map shown in the middle of the list, where the reading goes on from.

@@ -8,6 +8,7 @@
 #include "MapFileName.h"
 #include "PlayListHistory.h"
 #include "PlayListShown.h"
+#include "ShownText.h"
 #include "mdlTesk.h"
 
 namespace frmMap {
@@ -50,6 +51,8 @@ void optMapType_Click(int16_t Index) {
         PlayListHistory::Loaded(LoadedPlayList);
         PlayListCapacityLoaded = stored.capacity;
         PlayListShown::Fill(playList, LoadedPlayList);
+        // Both lists are drawn whole once redraw comes back, marks and all.
+        PlayListShown::TakeMarkChanges();
         std::vector<std::string> names;
         ForEachNormalFile(GameFolder + row.searchPattern, [&](const char *name) {
             if (IsMapFileName(name, row.searchPattern))
@@ -73,7 +76,7 @@ void optMapType_Click(int16_t Index) {
 void RefreshPlayListCount() {
     PlayListShown::Follow(lstMaps(1));
     RefreshMarks();
-    SetWindowTextA(lblMapCount(1), std::to_string(ListBoxCount(lstMaps(1))).c_str());
+    ShowText(lblMapCount(1), std::to_string(ListBoxCount(lstMaps(1))));
     lblMapCount_Change(1);
 }
 
@@ -81,8 +84,11 @@ void RefreshPlayListCount() {
 void lblMapCount_Change(int16_t Index) {
     if (Index != 1)
         return;
-    TooManyMaps = ListBoxCount(lstMaps(1)) > PlayListCapacityLoaded;
-    InvalidateRect(lblMapCount(1), nullptr, TRUE);
+    const bool overLimit = ListBoxCount(lstMaps(1)) > PlayListCapacityLoaded;
+    // Its colour tells the limit.
+    if (overLimit != TooManyMaps)
+        InvalidateRect(lblMapCount(1), nullptr, TRUE);
+    TooManyMaps = overLimit;
     ShowUnsavedMark();
     ShowGuidance();
 }

@@ -31,8 +31,11 @@ std::string EntryMarks(int16_t Index, const std::string &name) {
 }
 
 void RefreshMarks() {
-    InvalidateRect(lstMaps(0), nullptr, TRUE);
-    InvalidateRect(lstMaps(1), nullptr, TRUE);
+    const PlayListShown::MarkChanges changes = PlayListShown::TakeMarkChanges();
+    if (changes.installed)
+        InvalidateRect(lstMaps(0), nullptr, TRUE);
+    if (changes.playList)
+        InvalidateRect(lstMaps(1), nullptr, TRUE);
 }
 
 void ListMarks_Attach() {

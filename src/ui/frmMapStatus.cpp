@@ -7,6 +7,7 @@
 #include "MapTypeTable.h"
 #include "PlayListHistory.h"
 #include "PlayListShown.h"
+#include "ShownText.h"
 #include "frmMapLayout.h"
 #include "mdlTesk.h"
 
@@ -61,13 +62,8 @@ bool PlayListChanged() {
 
 // The mark of unsaved changes, and which install is edited, for a user with more than one.
 void ShowUnsavedMark() {
-    const std::string title = (PlayListChanged() ? "*" : "") + std::string(Caption) +
-                              (GameFolder.empty() ? "" : " - " + GameFolder);
-    std::string shown(static_cast<std::size_t>(GetWindowTextLengthA(hWnd())) + 1, '\0');
-    shown.resize(
-        static_cast<std::size_t>(GetWindowTextA(hWnd(), shown.data(), static_cast<int>(shown.size()))));
-    if (title != shown)
-        SetWindowTextA(hWnd(), title.c_str());
+    ShowText(hWnd(), (PlayListChanged() ? "*" : "") + std::string(Caption) +
+                         (GameFolder.empty() ? "" : " - " + GameFolder));
 }
 
 void ShowGuidance() {
@@ -79,7 +75,7 @@ void ShowGuidance() {
                              : !SavedStatus.empty() ? SavedStatus
                              : !progress.empty()    ? progress
                                                     : FocusGuidance;
-    SetDlgItemTextA(hWnd(), lblInfo, text.c_str());
+    ShowText(GetDlgItem(hWnd(), lblInfo), text);
 }
 
 void GuideFor(const char *text) {
