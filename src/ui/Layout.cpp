@@ -168,9 +168,18 @@ void WidenExtent(HWND list, LONG width) {
 
 TextWidths::TextWidths(HWND window)
     : window_(window), dc_(GetDC(window)), oldFont_(SelectObject(dc_, GetWindowFont(window))) {
-    INT digits[10] = {};
-    digitsAlike_ = GetCharWidth32A(dc_, '0', '9', digits) &&
-                   std::all_of(digits, digits + 10, [&](INT width) { return width == digits[0]; });
+    // A font that kerns no pair of characters measures a line as the sum of its characters'
+    // widths.
+    digitsAlike_ = GetKerningPairsA(dc_, 0, nullptr) == 0;
+    const LONG zero = Measured("0");
+    for (const char *digit : {"1", "2", "3", "4", "5", "6", "7", "8", "9"})
+        digitsAlike_ = digitsAlike_ && Measured(digit) == zero;
+}
+
+LONG TextWidths::Measured(std::string_view text) const {
+    SIZE size{};
+    GetTextExtentPoint32A(dc_, text.data(), static_cast<int>(text.size()), &size);
+    return size.cx;
 }
 
 TextWidths::~TextWidths() {
@@ -178,9 +187,9 @@ TextWidths::~TextWidths() {
     ReleaseDC(window_, dc_);
 }
 
-// GDI measures a line as the sum of its characters' advance widths, without kerning, so where
-// every digit has the same advance (most fonts' figures do) texts alike but for their digits
-// have the same width. No code page has a digit as the second byte of a double-byte character.
+// Where the line is the sum of its characters and every digit is as wide as the others (most
+// fonts' figures are), texts alike but for their digits have the same width. No code page has
+// a digit as the second byte of a double-byte character.
 LONG TextWidths::Of(const std::string &text) {
     if (digitsAlike_) {
         key_.assign(text);
@@ -190,11 +199,10 @@ LONG TextWidths::Of(const std::string &text) {
         if (known != byClass_.end())
             return known->second;
     }
-    SIZE size{};
-    GetTextExtentPoint32A(dc_, text.data(), static_cast<int>(text.size()), &size);
+    const LONG width = Measured(text);
     if (digitsAlike_)
-        byClass_.emplace(key_, size.cx);
-    return size.cx;
+        byClass_.emplace(key_, width);
+    return width;
 }
 
 void SetHorizontalExtent(HWND list, std::size_t entries, LONG widest) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <vector>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 enum class ControlKind { RadioButton, Label, PushButton, ListBox, EditBox };
@@ -90,6 +91,7 @@ class TextWidths {
     LONG Of(const std::string &text);
 
   private:
+    LONG Measured(std::string_view text) const;
     HWND window_;
     HDC dc_;
     HGDIOBJ oldFont_;
