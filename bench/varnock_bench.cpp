@@ -813,14 +813,20 @@ void BenchEdits() {
         }));
     };
     for (int run = 0; run < 21; ++run) {
-        // Adding the installed map selected to the end.
+        // Adding the installed map selected to the end; its undo selects the entry selected
+        // before.
+        ListBox_SetCurSel(list, 1999);
+        ListBox_SetCurSel(plain, 1999);
         ListBox_SetSel(installed, FALSE, -1);
         ListBox_SetSel(installed, TRUE, ListBox_FindStringExact(installed, -1, "CTF-Bench7.unr"));
         timed(edits[0].ours, [] { frmMap::cmdAddOne_Click(); });
         timed(edits[0].plain, [&] { ListBox_SetCurSel(plain, ListBox_AddString(plain, "CTF-Bench7.unr")); });
         failures += !holds(list, 4001, 4000, "CTF-Bench7.unr") + !holds(plain, 4001, 4000, "CTF-Bench7.unr");
         timed(undos[0].ours, [] { frmMap::PlayListUndo(); });
-        timed(undos[0].plain, [&] { ListBox_DeleteString(plain, 4000); });
+        timed(undos[0].plain, [&] {
+            ListBox_DeleteString(plain, 4000);
+            ListBox_SetCurSel(plain, 1999);
+        });
         failures += !holds(list, 4000, 3999, entries[3999]) + !holds(plain, 4000, 3999, entries[3999]);
 
         // Removing the selected entry.
