@@ -130,15 +130,20 @@ void BenchStartUp() {
 
 void BenchMemory() {
     SetRegString(HKEY_LOCAL_MACHINE, GameKey, "Folder", Games() + "\\maps-10000", GameView);
-    SIZE_T ours = 0, baseline = 0;
-    bool loaded = false;
+    SIZE_T ours = 0, baseline = 0, plain = 0;
+    bool loaded = false, plainLoaded = false;
     StartUpMs(ProgramPath(), frmMap::Caption, &ours, &loaded, 10000);
     StartUpMs(NativePath(MINIMAL_WINDOW_EXE), "Minimal Window", &baseline);
-    Check("peak working set", !loaded, 1);
+    StartUpMs(NativePath(PLAIN_WINDOW_EXE), "Plain Window", &plain, &plainLoaded, 10000);
+    Check("peak working set", !loaded + !plainLoaded, 1);
     // Against an empty window, which does none of the editor's work: the ratio shows what the
     // window, its lists and 10,000 maps add to the least a window costs.
     AddRow("peak working set, 10,000 maps loaded", ours / 1048576.0, baseline / 1048576.0, "MB",
            "within 1.3 x");
+    // The same window and load in plain Win32, with none of the editor's code: what the
+    // controls, the lists and the maps cost by themselves.
+    AddRow("the same against the plain window with the same load", ours / 1048576.0, plain / 1048576.0, "MB",
+           "none: the floor");
 }
 
 // The old, bare baseline: it only enumerates the files into a list box.
