@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <unordered_set>
 
@@ -41,10 +42,10 @@ std::vector<std::size_t> Shown;
 // first asked for after a load, of views into `Installed`, which stays as it is until the next.
 struct NameHash {
     std::size_t operator()(std::string_view name) const {
-        std::uint32_t hash = 2166136261u;
-        for (const char c : name)
-            hash = (hash ^ static_cast<unsigned char>(AsciiLower(c))) * 16777619u;
-        return hash;
+        return std::accumulate(name.begin(), name.end(), std::uint32_t{2166136261u},
+                               [](std::uint32_t hash, char c) {
+                                   return (hash ^ static_cast<unsigned char>(AsciiLower(c))) * 16777619u;
+                               });
     }
 };
 struct SameName {
@@ -161,10 +162,10 @@ void InstalledMapsLoaded(std::vector<std::string> names) {
         Reading->Stop();
     InstalledNames.clear();
     InstalledNamesMade = false;
-    Installed.clear();
-    Installed.reserve(names.size());
-    for (std::string &name : names)
-        Installed.push_back({std::move(name), {}});
+    Installed.resize(names.size());
+    std::transform(names.begin(), names.end(), Installed.begin(), [](std::string &name) {
+        return InstalledMap{std::move(name), {}};
+    });
     DetailsKnown = 0;
     ApplyFilter();
     // The timer's message waits behind input and painting: the lists answer first.
