@@ -158,12 +158,6 @@ namespace {
 // A little room after the text, as the list draws it from a small margin.
 constexpr LONG ExtentMargin = 4;
 
-void WidenExtent(HWND list, LONG width) {
-    const auto extent = static_cast<LONG>(EntryMessage(list, LB_GETHORIZONTALEXTENT));
-    if (width + ExtentMargin > extent)
-        EntryMessage(list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(width + ExtentMargin));
-}
-
 } // namespace
 
 TextWidths::TextWidths(HWND window)
@@ -217,8 +211,10 @@ void FitHorizontalExtent(HWND list, const std::vector<std::string> &texts) {
     SetHorizontalExtent(list, texts.size(), widest);
 }
 
-void WidenHorizontalExtent(HWND list, const std::string &text) {
-    WidenExtent(list, TextWidths(list).Of(text));
+void WidenHorizontalExtent(HWND list, LONG width) {
+    const auto extent = static_cast<LONG>(EntryMessage(list, LB_GETHORIZONTALEXTENT));
+    if (width + ExtentMargin > extent)
+        EntryMessage(list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(width + ExtentMargin));
 }
 
 SIZE WindowSizeForClient(int clientWidthTwips, int clientHeightTwips, DWORD style, DWORD exStyle) {

@@ -101,10 +101,10 @@ class TextWidths {
 };
 
 // A list box scrolls sideways as far as its widest entry reaches: all its entries measured
-// from the texts it was filled with, or one more entry, which only widens it.
+// from the texts it was filled with, or entries added, whose widest (`width`) only widens it.
 void SetHorizontalExtent(HWND list, std::size_t entries, LONG widest);
 void FitHorizontalExtent(HWND list, const std::vector<std::string> &texts);
-void WidenHorizontalExtent(HWND list, const std::string &text);
+void WidenHorizontalExtent(HWND list, LONG width);
 
 // Outer window size for a client area given in twips.
 SIZE WindowSizeForClient(int clientWidthTwips, int clientHeightTwips, DWORD style, DWORD exStyle);

@@ -45,8 +45,7 @@ void AppendSelectedInstalledMaps() {
     LONG widest = 0;
     for (const std::string &name : names)
         widest = std::max(widest, widths.Of(name));
-    if (widest + 4 > static_cast<LONG>(EntryMessage(playList, LB_GETHORIZONTALEXTENT)))
-        SetHorizontalExtent(playList, 1, widest);
+    WidenHorizontalExtent(playList, widest);
 }
 
 // The entry that takes the removed one's place is selected, so Delete can be pressed again.
