@@ -130,14 +130,20 @@ void BenchStartUp() {
 
 void BenchMemory() {
     SetRegString(HKEY_LOCAL_MACHINE, GameKey, "Folder", Games() + "\\maps-10000", GameView);
-    SIZE_T ours = 0, baseline = 0;
-    bool loaded = false;
+    SIZE_T ours = 0, baseline = 0, plain = 0;
+    bool loaded = false, plainLoaded = false;
     StartUpMs(ProgramPath(), frmMap::Caption, &ours, &loaded, 10000);
     StartUpMs(NativePath(MINIMAL_WINDOW_EXE), "Minimal Window", &baseline);
-    Check("peak working set", !loaded, 1);
-    // An empty window does not do the editor's work: no ratio.
+    StartUpMs(NativePath(PLAIN_WINDOW_EXE), "Plain Window", &plain, &plainLoaded, 10000);
+    Check("peak working set", !loaded + !plainLoaded, 1);
+    // Against an empty window, which does none of the editor's work: the ratio shows what the
+    // window, its lists and 10,000 maps add to the least a window costs.
     AddRow("peak working set, 10,000 maps loaded", ours / 1048576.0, baseline / 1048576.0, "MB",
-           "under 10 MB", 0, 0, false);
+           "within 1.3 x");
+    // The same window and load in plain Win32, with none of the editor's code: what the
+    // controls, the lists and the maps cost by themselves.
+    AddRow("the same against the plain window with the same load", ours / 1048576.0, plain / 1048576.0, "MB",
+           "none: the floor");
 }
 
 // The old, bare baseline: it only enumerates the files into a list box.
@@ -170,6 +176,31 @@ HWND BaselineList(HWND parent, int left) {
                            left, 24, 161, 225, parent, nullptr, GetModuleHandleA(nullptr), nullptr);
 }
 
+// Whether the background reading of the shown map type has read every map's details: the
+// guidance label shows its progress until then.
+bool DetailsRead();
+
+// Handles what the thread's windows have to do until they wait for input: every sent, posted
+// and input message and every paint, up to the first timer, which waits behind all of those.
+void AnswerUntilWaiting() {
+    MSG message;
+    for (int i = 0;
+         i < 100000 && PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE) && message.message != WM_TIMER;
+         ++i) {
+        if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+            break;
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+// Between runs, outside the time: the window starts reading the maps' details, as after a
+// user's click, and reads them all, so that each load starts from a window at rest.
+void SettleWindow() {
+    PumpMessages(30);
+    WaitUntil(DetailsRead, 120000);
+}
+
 void BenchLoading() {
     HWND parent = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 530, 325, nullptr, nullptr,
                                   GetModuleHandleA(nullptr), nullptr);
@@ -190,6 +221,7 @@ void BenchLoading() {
             baseline.push_back(MedianMs(1, [&] { LoadIntoLists(installed, playList, folder); }));
             failures += ListBox_GetCount(installed) != count || ListBox_GetCount(playList) != 32;
             bare.push_back(MedianMs(1, [&] { EnumerateIntoList(installed, folder + "\\maps\\ctf*.unr"); }));
+            SettleWindow();
         }
         Check("loading " + std::to_string(count) + " maps", failures, runs);
         DestroyWindow(frmMap::hWnd());
@@ -199,8 +231,6 @@ void BenchLoading() {
     DestroyWindow(parent);
 }
 
-// Whether the background reading of the shown map type has read every map's details: the
-// guidance label shows its progress until then.
 bool DetailsRead() {
     PumpMessages();
     char text[256] = "";
@@ -280,7 +310,7 @@ void BenchFilterAndCache() {
     }
     DestroyWindow(frmMap::hWnd());
     AddRow("a load of 10,000 maps with every detail from the cache, until all are there", Median(cached),
-           Median(stats), "ms", "under 200 ms");
+           Median(stats), "ms", "within 1.5 x");
 }
 
 // The background reading of 1,000 maps' details with no cache, until every map's texts have
@@ -645,6 +675,7 @@ void BenchLongLists() {
         loadFailures += !holdsLongList(frmMap::lstMaps(1));
         baseline.push_back(MedianMs(1, [&] { LoadIntoLists(installed, playList, folder); }));
         loadFailures += !holdsLongList(playList);
+        SettleWindow();
     }
     Check("loading 1,000 entries in 4,096 slots", loadFailures, 21);
     AddRow("loading a map type, 1,000 entries in 4,096 slots", Median(ours), Median(baseline), "ms",
@@ -706,6 +737,148 @@ void BenchLongLists() {
            "under 100 ms, within 1.2 x");
     if (failures)
         std::printf("warning: %d saves of long lists missed their list\n", failures);
+}
+
+// A click on a map type with 1,000 installed maps, in the shown window, until its lists are
+// drawn and it waits for the next input; against the plain load into two shown list boxes and
+// their drawing, which starts no background reading.
+void BenchClickToInput() {
+    const std::string folder = Games() + "\\maps-1000";
+    SetRegString(HKEY_LOCAL_MACHINE, GameKey, "Folder", folder, GameView);
+    HWND parent = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 530, 325, nullptr, nullptr,
+                                  GetModuleHandleA(nullptr), nullptr);
+    HWND installed = BaselineList(parent, 9), playList = BaselineList(parent, 225);
+    if (!frmMap::Create())
+        return;
+    frmMap::Show();
+    SettleWindow();
+    std::vector<double> ours, baseline;
+    int failures = 0;
+    for (int run = 0; run < 21; ++run) {
+        ours.push_back(MedianMs(1, [] {
+            frmMap::optMapType_Click(0);
+            AnswerUntilWaiting();
+        }));
+        failures +=
+            ListBox_GetCount(frmMap::lstMaps(0)) != 1000 || ListBox_GetCount(frmMap::lstMaps(1)) != 32;
+        SettleWindow();
+        baseline.push_back(MedianMs(1, [&] {
+            LoadIntoLists(installed, playList, folder);
+            AnswerUntilWaiting();
+        }));
+        failures += ListBox_GetCount(installed) != 1000 || ListBox_GetCount(playList) != 32;
+    }
+    Check("a map-type click until the window answers", failures, 21);
+    DestroyWindow(frmMap::hWnd());
+    DestroyWindow(parent);
+    AddRow("a map-type click, 1,000 maps, until drawn and answering input", Median(ours), Median(baseline),
+           "ms", "within 1.3 x");
+}
+
+// One edit of a play list of 4,000 entries in the shown window, as the user makes it, until the
+// list is drawn again and the window waits for input; then its undo (Ctrl+Z). Against the same
+// change of a plain list box that is shown, and its reverse.
+void BenchEdits() {
+    const std::string folder = Games() + "\\long-lists";
+    SetRegString(HKEY_LOCAL_MACHINE, GameKey, "Folder", folder, GameView);
+    HWND parent = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 530, 325, nullptr, nullptr,
+                                  GetModuleHandleA(nullptr), nullptr);
+    HWND plain = BaselineList(parent, 225);
+    if (!frmMap::Create())
+        return;
+    frmMap::Show();
+    SettleWindow();
+    HWND list = frmMap::lstMaps(1), installed = frmMap::lstMaps(0);
+    std::vector<std::string> entries;
+    for (int i = 0; i < 4000; ++i)
+        entries.push_back("CTF-Bench" + std::to_string(i % 100) + ".unr");
+    SetPlayList(list, entries);
+    frmMap::RefreshPlayListCount();
+    SetPlayList(plain, entries);
+    AnswerUntilWaiting();
+    const auto text = [](HWND box, int index) {
+        char entry[64] = "";
+        return ListBox_GetTextLen(box, index) < 64 && ListBox_GetText(box, index, entry) > 0
+                   ? std::string(entry)
+                   : std::string();
+    };
+    // Each edit's result, and after its undo the list as it was, on both sides.
+    const auto holds = [&](HWND box, int count, int index, const std::string &entry) {
+        return ListBox_GetCount(box) == count && text(box, index) == entry;
+    };
+    struct Times {
+        std::vector<double> ours, plain;
+    } edits[3], undos[3];
+    const char *names[3] = {"adding a map", "removing the 2,000th entry", "moving the 2,000th entry up"};
+    int failures = 0;
+    const auto timed = [](std::vector<double> &times, const std::function<void()> &work) {
+        times.push_back(MedianMs(1, [&] {
+            work();
+            AnswerUntilWaiting();
+        }));
+    };
+    for (int run = 0; run < 21; ++run) {
+        // Adding the installed map selected to the end; its undo selects the entry selected
+        // before.
+        ListBox_SetCurSel(list, 1999);
+        ListBox_SetCurSel(plain, 1999);
+        ListBox_SetSel(installed, FALSE, -1);
+        ListBox_SetSel(installed, TRUE, ListBox_FindStringExact(installed, -1, "CTF-Bench7.unr"));
+        timed(edits[0].ours, [] { frmMap::cmdAddOne_Click(); });
+        timed(edits[0].plain, [&] { ListBox_SetCurSel(plain, ListBox_AddString(plain, "CTF-Bench7.unr")); });
+        failures += !holds(list, 4001, 4000, "CTF-Bench7.unr") + !holds(plain, 4001, 4000, "CTF-Bench7.unr");
+        timed(undos[0].ours, [] { frmMap::PlayListUndo(); });
+        timed(undos[0].plain, [&] {
+            ListBox_DeleteString(plain, 4000);
+            ListBox_SetCurSel(plain, 1999);
+        });
+        failures += !holds(list, 4000, 3999, entries[3999]) + !holds(plain, 4000, 3999, entries[3999]);
+
+        // Removing the selected entry.
+        ListBox_SetCurSel(list, 1999);
+        ListBox_SetCurSel(plain, 1999);
+        timed(edits[1].ours, [] { frmMap::cmdRemoveOne_Click(); });
+        timed(edits[1].plain, [&] {
+            ListBox_DeleteString(plain, 1999);
+            ListBox_SetCurSel(plain, 1999);
+        });
+        failures += !holds(list, 3999, 1999, entries[2000]) + !holds(plain, 3999, 1999, entries[2000]);
+        timed(undos[1].ours, [] { frmMap::PlayListUndo(); });
+        timed(undos[1].plain, [&] {
+            ListBox_InsertString(plain, 1999, entries[1999].c_str());
+            ListBox_SetCurSel(plain, 1999);
+        });
+        failures += !holds(list, 4000, 1999, entries[1999]) + !holds(plain, 4000, 1999, entries[1999]);
+
+        // Moving the selected entry up one place.
+        ListBox_SetCurSel(list, 1999);
+        ListBox_SetCurSel(plain, 1999);
+        timed(edits[2].ours, [] { frmMap::cmdUp_Click(); });
+        timed(edits[2].plain, [&] {
+            ListBox_InsertString(plain, 1998, entries[1999].c_str());
+            ListBox_DeleteString(plain, 2000);
+            ListBox_SetCurSel(plain, 1998);
+        });
+        failures += !holds(list, 4000, 1998, entries[1999]) + !holds(plain, 4000, 1998, entries[1999]);
+        timed(undos[2].ours, [] { frmMap::PlayListUndo(); });
+        timed(undos[2].plain, [&] {
+            ListBox_InsertString(plain, 2000, entries[1999].c_str());
+            ListBox_DeleteString(plain, 1998);
+            ListBox_SetCurSel(plain, 1999);
+        });
+        failures += !holds(list, 4000, 1999, entries[1999]) + !holds(list, 4000, 1998, entries[1998]) +
+                    !holds(plain, 4000, 1999, entries[1999]) + !holds(plain, 4000, 1998, entries[1998]);
+    }
+    Check("edits of a 4,000-entry play list", failures, 21);
+    frmMap::PlayListUndo();
+    DestroyWindow(frmMap::hWnd());
+    DestroyWindow(parent);
+    for (int i = 0; i < 3; ++i) {
+        AddRow(std::string("one edit of a 4,000-entry play list: ") + names[i], Median(edits[i].ours),
+               Median(edits[i].plain), "ms", "under 2 ms");
+        AddRow(std::string("its undo: ") + names[i], Median(undos[i].ours), Median(undos[i].plain), "ms",
+               "under 2 ms");
+    }
 }
 
 } // namespace
@@ -799,22 +972,32 @@ void BenchDetailsMemory() {
            false);
 }
 
-int main() {
+int main(int argc, char **argv) {
     if (Games().empty()) {
         std::printf("VARNOCK_BENCH_GAMES names no folder; run scripts/bench\n");
         return 2;
     }
     DeleteRegKey(HKEY_CURRENT_USER, "Software\\Varnock");
-    // In-process figures first, while no started program is still winding down.
-    BenchLoading();
-    BenchSaving();
-    BenchLongLists();
-    BenchMapDetails();
-    BenchFilterAndCache();
-    BenchBackgroundReading();
-    BenchStartUp();
-    BenchMemory();
-    BenchDetailsMemory();
+    // In-process figures first, while no started program is still winding down. Names given
+    // on the command line run only those parts.
+    const struct {
+        const char *name;
+        void (*run)();
+    } parts[] = {{"loading", BenchLoading},
+                 {"saving", BenchSaving},
+                 {"long-lists", BenchLongLists},
+                 {"click", BenchClickToInput},
+                 {"edits", BenchEdits},
+                 {"map-details", BenchMapDetails},
+                 {"filter", BenchFilterAndCache},
+                 {"background", BenchBackgroundReading},
+                 {"start-up", BenchStartUp},
+                 {"memory", BenchMemory},
+                 {"details-memory", BenchDetailsMemory}};
+    for (const auto &part : parts)
+        if (argc < 2 || std::any_of(argv + 1, argv + argc,
+                                    [&](const char *name) { return std::strcmp(name, part.name) == 0; }))
+            part.run();
     std::printf("| what | ours | baseline | ratio | goal | bare baseline | ours per map |\n"
                 "|---|---|---|---|---|---|---|\n");
     for (const auto &row : Rows)

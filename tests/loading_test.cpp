@@ -185,6 +185,39 @@ TEST_F(LoadingTest, ReselectingTheSelectedMapTypeKeepsEdits) {
 
 // The folder comes from the test run (a Unix path under Wine), since making 33,000 files
 // from inside Wine takes minutes.
+// The width of `text` in the list's own font, as GDI measures it.
+LONG WidthIn(HWND list, const std::string &text) {
+    HDC dc = GetDC(list);
+    const HGDIOBJ old = SelectObject(dc, GetWindowFont(list));
+    SIZE size{};
+    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(list, dc);
+    return size.cx;
+}
+
+// Each list scrolls sideways as far as its widest entry, and a little more. Names alike but for
+// their digits, and names of equal length but other letters, are among them.
+TEST_F(LoadingTest, EachListScrollsSidewaysAsFarAsItsWidestEntry) {
+    const Names installedNames{"CTF-1.unr",        "CTF-11111111.unr", "CTF-99999999.unr",
+                               "CTF-iiiiiiii.unr", "CTF-WWWWWWWW.unr", "CTF-2.unr"};
+    game.AddMaps(installedNames);
+    game.WriteIni(
+        "[Botpack.CTFMapList]\r\nMaps[0]=CTF-1.unr\r\nMaps[1]=CTF-MMMM1.unr\r\nMaps[2]=CTF-1111.unr\r\n");
+    Open();
+    for (HWND list : {installed(), playList()}) {
+        LONG widest = 0;
+        for (const std::string &entry : ListItems(list))
+            widest = std::max(widest, WidthIn(list, entry));
+        EXPECT_EQ(SendMessageA(list, LB_GETHORIZONTALEXTENT, 0, 0), widest + 4);
+    }
+    SelectInstalled("CTF-WWWWWWWW.unr");
+    cmdAddOne_Click();
+    EXPECT_EQ(SendMessageA(playList(), LB_GETHORIZONTALEXTENT, 0, 0),
+              WidthIn(playList(), "CTF-WWWWWWWW.unr") + 4)
+        << "an entry added widens it";
+}
+
 TEST_F(LoadingTest, MoreThan32767MapFilesLoadWhole) {
     const char *folder = getenv("VARNOCK_MANY_MAPS");
     if (!folder)

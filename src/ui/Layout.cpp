@@ -169,35 +169,65 @@ void PlaceControls(HWND parent, const ControlSpec *controls, std::size_t count, 
 namespace {
 
 // A little room after the text, as the list draws it from a small margin.
-void WidenExtent(HWND list, HDC dc, const std::string &text) {
-    SIZE size{};
-    GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &size);
-    const auto extent = static_cast<LONG>(EntryMessage(list, LB_GETHORIZONTALEXTENT));
-    if (size.cx + 4 > extent)
-        EntryMessage(list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(size.cx + 4));
-}
-
-template <typename Each> void Measure(HWND list, Each &&each) {
-    HDC dc = GetDC(list);
-    const HGDIOBJ oldFont = SelectObject(dc, GetWindowFont(list));
-    each(dc);
-    SelectObject(dc, oldFont);
-    ReleaseDC(list, dc);
-}
+constexpr LONG ExtentMargin = 4;
 
 } // namespace
 
-void FitHorizontalExtent(HWND list) {
-    EntryMessage(list, LB_SETHORIZONTALEXTENT, 0);
-    Measure(list, [&](HDC dc) {
-        const int count = ListBoxCount(list);
-        for (int i = 0; i < count; ++i)
-            WidenExtent(list, dc, ListBoxText(list, i));
-    });
+TextWidths::TextWidths(HWND window)
+    : window_(window), dc_(GetDC(window)), oldFont_(SelectObject(dc_, GetWindowFont(window))) {
+    // A font that kerns no pair of characters measures a line as the sum of its characters'
+    // widths.
+    digitsAlike_ = GetKerningPairsA(dc_, 0, nullptr) == 0;
+    const LONG zero = Measured("0");
+    for (const char *digit : {"1", "2", "3", "4", "5", "6", "7", "8", "9"})
+        digitsAlike_ = digitsAlike_ && Measured(digit) == zero;
 }
 
-void WidenHorizontalExtent(HWND list, const std::string &text) {
-    Measure(list, [&](HDC dc) { WidenExtent(list, dc, text); });
+LONG TextWidths::Measured(std::string_view text) const {
+    SIZE size{};
+    GetTextExtentPoint32A(dc_, text.data(), static_cast<int>(text.size()), &size);
+    return size.cx;
+}
+
+TextWidths::~TextWidths() {
+    SelectObject(dc_, oldFont_);
+    ReleaseDC(window_, dc_);
+}
+
+// Where the line is the sum of its characters and every digit is as wide as the others (most
+// fonts' figures are), texts alike but for their digits have the same width. No code page has
+// a digit as the second byte of a double-byte character.
+LONG TextWidths::Of(const std::string &text) {
+    if (digitsAlike_) {
+        key_.assign(text);
+        std::replace_if(
+            key_.begin(), key_.end(), [](char c) { return c > '0' && c <= '9'; }, '0');
+        const auto known = byClass_.find(key_);
+        if (known != byClass_.end())
+            return known->second;
+    }
+    const LONG width = Measured(text);
+    if (digitsAlike_)
+        byClass_.emplace(key_, width);
+    return width;
+}
+
+void SetHorizontalExtent(HWND list, std::size_t entries, LONG widest) {
+    EntryMessage(list, LB_SETHORIZONTALEXTENT, entries ? static_cast<WPARAM>(widest + ExtentMargin) : 0);
+}
+
+void FitHorizontalExtent(HWND list, const std::vector<std::string> &texts) {
+    TextWidths widths(list);
+    LONG widest = 0;
+    for (const std::string &text : texts)
+        widest = std::max(widest, widths.Of(text));
+    SetHorizontalExtent(list, texts.size(), widest);
+}
+
+void WidenHorizontalExtent(HWND list, LONG width) {
+    const auto extent = static_cast<LONG>(EntryMessage(list, LB_GETHORIZONTALEXTENT));
+    if (width + ExtentMargin > extent)
+        EntryMessage(list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(width + ExtentMargin));
 }
 
 SIZE WindowSizeForClient(int clientWidthTwips, int clientHeightTwips, DWORD style, DWORD exStyle) {

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <vector>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 enum class ControlKind { RadioButton, Label, PushButton, ListBox, EditBox };
 enum class Align { Left, Right, Center };
@@ -79,10 +81,30 @@ void PlaceControls(HWND parent, const std::array<ControlSpec, N> &controls,
     PlaceControls(parent, controls.data(), N, anchors.data(), M, extraX, extraY);
 }
 
-// A list box scrolls sideways as far as its widest entry reaches: all entries measured, or
-// one more entry, which only widens it.
-void FitHorizontalExtent(HWND list);
-void WidenHorizontalExtent(HWND list, const std::string &text);
+// Texts measured in a window's font, each distinct width once.
+class TextWidths {
+  public:
+    explicit TextWidths(HWND window);
+    ~TextWidths();
+    TextWidths(const TextWidths &) = delete;
+    TextWidths &operator=(const TextWidths &) = delete;
+    LONG Of(const std::string &text);
+
+  private:
+    LONG Measured(std::string_view text) const;
+    HWND window_;
+    HDC dc_;
+    HGDIOBJ oldFont_;
+    bool digitsAlike_ = false;
+    std::string key_;
+    std::unordered_map<std::string, LONG> byClass_;
+};
+
+// A list box scrolls sideways as far as its widest entry reaches: all its entries measured
+// from the texts it was filled with, or entries added, whose widest (`width`) only widens it.
+void SetHorizontalExtent(HWND list, std::size_t entries, LONG widest);
+void FitHorizontalExtent(HWND list, const std::vector<std::string> &texts);
+void WidenHorizontalExtent(HWND list, LONG width);
 
 // Outer window size for a client area given in twips.
 SIZE WindowSizeForClient(int clientWidthTwips, int clientHeightTwips, DWORD style, DWORD exStyle);

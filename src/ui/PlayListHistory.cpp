@@ -1,6 +1,7 @@
 #include "PlayListHistory.h"
 
 #include "ListBoxUtil.h"
+#include "PlayListShown.h"
 #include "frmMap.h"
 
 #include <deque>
@@ -24,30 +25,21 @@ History &Shown() {
     return Histories[Current];
 }
 
-// The list box as Replay plays a change on it; redraw waits until the change is whole.
+// The list box as Replay plays a change on it. Redraw waits until a change of several entries is
+// whole; one entry's change the list box redraws from that entry on by itself.
 class ListBoxTarget {
   public:
-    explicit ListBoxTarget(HWND list) : list_(list), pause_(list) {}
-    void Erase(std::size_t at, std::size_t count) {
-        for (std::size_t i = 0; i < count; ++i)
-            EntryMessage(list_, LB_DELETESTRING, at);
+    explicit ListBoxTarget(HWND list, const PlayListChange &change) : list_(list) {
+        if (!change.move && change.removed.size() + change.inserted.size() > 1)
+            pause_.emplace(list);
     }
-    void Insert(std::size_t at, const Entries &entries) {
-        for (std::size_t i = 0; i < entries.size(); ++i)
-            ListBoxInsert(list_, static_cast<int>(at + i), entries[i].c_str());
-    }
-    // Moves keep the entry's item data with it.
-    void Move(std::size_t from, std::size_t to) {
-        const std::string text = ListBoxText(list_, static_cast<int>(from));
-        const LRESULT data = EntryMessage(list_, LB_GETITEMDATA, from);
-        EntryMessage(list_, LB_DELETESTRING, from);
-        const int at = ListBoxInsert(list_, static_cast<int>(to), text.c_str());
-        EntryMessage(list_, LB_SETITEMDATA, static_cast<WPARAM>(at), data);
-    }
+    void Erase(std::size_t at, std::size_t count) { PlayListShown::Erase(list_, at, count); }
+    void Insert(std::size_t at, const Entries &entries) { PlayListShown::Insert(list_, at, entries); }
+    void Move(std::size_t from, std::size_t to) { PlayListShown::Move(list_, from, to); }
 
   private:
     HWND list_;
-    RedrawPause pause_;
+    std::optional<RedrawPause> pause_;
 };
 
 // Takes the last step of `from`, plays it backwards (undo) or forwards (redo) on the list, and
@@ -58,7 +50,7 @@ bool TakeStep(std::deque<PlayListStep> &from, std::deque<PlayListStep> &to, HWND
     PlayListStep step = std::move(from.back());
     from.pop_back();
     {
-        ListBoxTarget target(list);
+        ListBoxTarget target(list, step.change);
         Replay(step.change, target, !undo);
     }
     ListBox_SetCurSel(list, undo ? step.selectedBefore : step.selectedAfter);
@@ -156,14 +148,38 @@ std::size_t UndoCount() {
 } // namespace PlayListHistory
 
 PlayListEdit::PlayListEdit(HWND list)
-    : list_(list), before_(ListBoxEntries(list)),
-      selectedBefore_(static_cast<int>(EntryMessage(list, LB_GETCURSEL))) {}
+    : list_(list), selectedBefore_(static_cast<int>(EntryMessage(list, LB_GETCURSEL))) {
+    PlayListShown::Follow(list);
+    before_ = PlayListShown::All();
+}
 
 void PlayListEdit::Commit() {
-    const Entries after = ListBoxEntries(list_);
+    const Entries &after = PlayListShown::Reread(list_);
     if (after == before_)
         return;
     PlayListHistory::Record({ChangeBetween(before_, after), selectedBefore_,
                              static_cast<int>(EntryMessage(list_, LB_GETCURSEL))});
+    frmMap::PlayListEdited();
+}
+
+void PlayListMoved(HWND list, std::size_t from, std::size_t to) {
+    PlayListShown::Moved(list, from, to);
+    PlayListChange change;
+    change.move = true;
+    change.at = from;
+    change.to = to;
+    PlayListHistory::Record({std::move(change), static_cast<int>(from), static_cast<int>(to)});
+    frmMap::PlayListEdited();
+}
+
+void EditPlayList(HWND list, PlayListChange change, int selectedAfter) {
+    const auto selectedBefore = static_cast<int>(EntryMessage(list, LB_GETCURSEL));
+    PlayListShown::Follow(list);
+    {
+        ListBoxTarget target(list, change);
+        Replay(change, target, true);
+    }
+    ListBox_SetCurSel(list, selectedAfter);
+    PlayListHistory::Record({std::move(change), selectedBefore, selectedAfter});
     frmMap::PlayListEdited();
 }

@@ -41,8 +41,16 @@ std::size_t UndoCount();
 
 } // namespace PlayListHistory
 
-// Records one edit of `list`: taken before it, committed after it, and recorded only when the
-// entries changed.
+// Makes one edit of the play list `list` as its undo plays it back, the entry `selectedAfter`
+// selected after it, and keeps it for undo: the edit costs what it changes, whatever the
+// list's length.
+void EditPlayList(HWND list, PlayListChange change, int selectedAfter);
+
+// Keeps for undo a move that the list box has made of its entry `from` to `to`.
+void PlayListMoved(HWND list, std::size_t from, std::size_t to);
+
+// Records one edit of `list` made by other means: taken before it, committed after it, when the
+// list box is read back whole, and recorded only when the entries changed.
 class PlayListEdit {
   public:
     explicit PlayListEdit(HWND list);

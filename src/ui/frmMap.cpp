@@ -259,6 +259,8 @@ LRESULT OnNotify(HWND, int, NMHDR *header) {
 void OnTimer(HWND, UINT id) {
     if (id == DetailsTimer)
         MapDetails_Timer();
+    else if (id == ReadingTimer)
+        StartReadingMapDetails();
 }
 
 // Fonts must outlive the controls, which are destroyed after WM_DESTROY.

@@ -102,12 +102,17 @@ void cmdSave_Click();
 inline constexpr UINT WM_MAPDETAILS = WM_APP + 1;
 // The timer whose message hands the window the map details found meanwhile.
 inline constexpr UINT_PTR DetailsTimer = 1;
+// The timer whose message starts the reading of the maps just loaded.
+inline constexpr UINT_PTR ReadingTimer = 2;
 inline constexpr char FilterCueBanner[] = "Filter: name, title, author, players";
 void txtFilter_Create();
 void txtFilter_Change();
-// Shows the installed maps of a map type just loaded, through the filter, and starts reading
-// their details.
+// Shows the installed maps of a map type just loaded, through the filter; their details are
+// read from StartReadingMapDetails on, once the window has answered its input.
 void InstalledMapsLoaded(std::vector<std::string> names);
+void StartReadingMapDetails();
+// The installed list scrolls sideways as far as the widest map it shows.
+void FitInstalledExtent();
 void MapDetails_Arrived(WPARAM generation);
 void MapDetails_Timer();
 void StopReadingMapDetails();
@@ -125,7 +130,7 @@ std::string SlotMarks(int item, const std::string &name, bool spoken);
 // The installed maps listed by their short names (in lower case), whose long names the ANSI code
 // page cannot hold.
 extern std::unordered_set<std::string> ShortNamedMaps;
-// After the play list changed: the marks of both lists follow it.
+// After the play list changed: the marks of both lists follow it, where they changed.
 void RefreshMarks();
 // Sets the lists up to draw their entries, and to redraw them whole where that is needed.
 void ListMarks_Attach();

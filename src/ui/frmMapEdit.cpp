@@ -3,6 +3,7 @@
 #include "Layout.h"
 #include "ListBoxUtil.h"
 #include "PlayListHistory.h"
+#include "PlayListShown.h"
 
 #include <algorithm>
 
@@ -38,12 +39,12 @@ void RemoveSelectedPlayListEntry() {
     const int selected = ListBox_GetCurSel(playList);
     if (selected == LB_ERR)
         return;
-    PlayListEdit edit(playList);
-    ListBox_DeleteString(playList, selected);
-    const int count = ListBoxCount(playList);
-    if (count > 0)
-        ListBox_SetCurSel(playList, selected < count ? selected : count - 1);
-    edit.Commit();
+    PlayListShown::Follow(playList);
+    PlayListChange change;
+    change.at = static_cast<std::size_t>(selected);
+    change.removed = {PlayListShown::All()[change.at]};
+    const int count = ListBoxCount(playList) - 1;
+    EditPlayList(playList, std::move(change), count > 0 ? std::min(selected, count - 1) : -1);
 }
 
 } // namespace
@@ -55,17 +56,18 @@ void InsertSelectedInstalledMaps(int at) {
     if (names.empty())
         return;
     HWND playList = lstMaps(1);
-    int place = at < 0 || at > ListBoxCount(playList) ? ListBoxCount(playList) : at;
-    PlayListEdit edit(playList);
-    {
-        const RedrawPause pause(playList);
-        for (const std::string &name : names) {
-            ListBoxInsert(playList, place++, name.c_str());
-            WidenHorizontalExtent(playList, name);
-        }
-    }
-    ListBox_SetCurSel(playList, place - 1);
-    edit.Commit();
+    PlayListShown::Follow(playList);
+    const std::size_t count = PlayListShown::All().size();
+    PlayListChange change;
+    change.at = at < 0 || static_cast<std::size_t>(at) > count ? count : static_cast<std::size_t>(at);
+    change.inserted = names;
+    const int lastAdded = static_cast<int>(change.at + names.size()) - 1;
+    EditPlayList(playList, std::move(change), lastAdded);
+    TextWidths widths(playList);
+    LONG widest = 0;
+    for (const std::string &name : names)
+        widest = std::max(widest, widths.Of(name));
+    WidenHorizontalExtent(playList, widest);
 }
 
 void cmdAddOne_Click() {
@@ -79,9 +81,13 @@ void cmdRemoveOne_Click() {
 }
 
 void cmdClear_Click() {
-    PlayListEdit edit(lstMaps(1));
-    ListBox_ResetContent(lstMaps(1));
-    edit.Commit();
+    HWND playList = lstMaps(1);
+    PlayListShown::Follow(playList);
+    if (!PlayListShown::All().empty()) {
+        PlayListChange change;
+        change.removed = PlayListShown::All();
+        EditPlayList(playList, std::move(change), -1);
+    }
     RefreshPlayListCount();
 }
 

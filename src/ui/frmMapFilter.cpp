@@ -4,17 +4,21 @@
 
 #include "AsciiCase.h"
 #include "CueBanner.h"
+#include "Layout.h"
 #include "ListBoxUtil.h"
 #include "MapDetails.h"
 #include "MapDetailsReading.h"
 #include "MapFilter.h"
 #include "MapTypeTable.h"
+#include "ShownText.h"
 #include "mdlTesk.h"
 
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <unordered_map>
 
@@ -27,6 +31,7 @@ WPARAM ArrivedGeneration = 0;
 
 struct InstalledMap {
     std::string name;
+    // Made when a filter first looks at the map, or when its details come.
     std::string searchKey;
     // What the entry shows after its name, once the map's details have come.
     std::string details;
@@ -36,9 +41,24 @@ struct InstalledMap {
 // those the filter lets through, `Shown` holding the place of each in `Installed`.
 std::vector<InstalledMap> Installed;
 std::vector<std::size_t> Shown;
-// Every installed name in lower case, with its place in `Installed`, for the play list's marks,
-// details and menu.
-std::unordered_map<std::string, std::size_t> InstalledNames;
+// Every installed name without regard to case, with its place in `Installed`, for the play list's
+// marks, details and menu; made when first asked for after a load, of views into `Installed`, whose
+// names stay as they are until the next.
+struct NameHash {
+    std::size_t operator()(std::string_view name) const {
+        return std::accumulate(name.begin(), name.end(), std::uint32_t{2166136261u},
+                               [](std::uint32_t hash, char c) {
+                                   return (hash ^ static_cast<unsigned char>(AsciiLower(c))) * 16777619u;
+                               });
+    }
+};
+struct SameName {
+    bool operator()(std::string_view a, std::string_view b) const { return SameNameIgnoringCase(a, b); }
+};
+std::unordered_map<std::string_view, std::size_t, NameHash, SameName> InstalledNames;
+bool InstalledNamesMade = false;
+// The reading of the maps just loaded starts once the window has answered its input.
+bool ReadingDue = false;
 std::size_t DetailsKnown = 0;
 std::unique_ptr<MapDetailsReading> Reading;
 
@@ -55,9 +75,8 @@ std::string FilterText() {
 
 void ShowInstalledCount() {
     const std::string total = std::to_string(Installed.size());
-    SetWindowTextA(lblMapCount(0), MapFilter(FilterText()).Empty()
-                                       ? total.c_str()
-                                       : (std::to_string(Shown.size()) + " of " + total).c_str());
+    ShowText(lblMapCount(0),
+             MapFilter(FilterText()).Empty() ? total : std::to_string(Shown.size()) + " of " + total);
     FitCountLabels();
 }
 
@@ -72,6 +91,13 @@ std::size_t MiddleOfView() {
     const auto middle = static_cast<std::size_t>(EntryMessage(list, LB_GETTOPINDEX) +
                                                  (client.bottom - client.top) / itemHeight / 2);
     return Shown[std::min(middle, Shown.size() - 1)];
+}
+
+bool Matches(const MapFilter &filter, std::size_t index) {
+    InstalledMap &map = Installed[index];
+    if (map.searchKey.empty())
+        map.searchKey = SearchKey({map.name, {}, {}, {}});
+    return filter.Matches(std::string_view(map.searchKey));
 }
 
 // The installed maps selected in the list.
@@ -99,7 +125,7 @@ void ApplyFilter() {
         EntryMessage(list, LB_RESETCONTENT);
         Shown.clear();
         for (std::size_t i = 0; i < Installed.size(); ++i)
-            if (filter.Empty() || filter.Matches(std::string_view(Installed[i].searchKey)))
+            if (filter.Empty() || Matches(filter, i))
                 Shown.push_back(i);
         EntryMessage(list, LB_INITSTORAGE, Shown.size(), 32 * Shown.size());
         for (const std::size_t i : Shown)
@@ -116,8 +142,7 @@ void ApplyFilter() {
 // A map whose details have come may now match the filter: it is shown in its place.
 void ShowIfNowMatching(std::size_t index, const MapFilter &filter) {
     const auto place = std::lower_bound(Shown.begin(), Shown.end(), index);
-    if ((place != Shown.end() && *place == index) ||
-        !filter.Matches(std::string_view(Installed[index].searchKey)))
+    if ((place != Shown.end() && *place == index) || !Matches(filter, index))
         return;
     const auto at = static_cast<int>(place - Shown.begin());
     Shown.insert(place, index);
@@ -137,27 +162,44 @@ void txtFilter_Change() {
 }
 
 void InstalledMapsLoaded(std::vector<std::string> names) {
-    Installed.clear();
-    Installed.reserve(names.size());
+    // Nothing the earlier reading found may reach the maps that take its places.
+    if (Reading)
+        Reading->Stop();
     InstalledNames.clear();
-    for (std::string &name : names) {
-        InstalledNames.emplace(AsciiLowerCase(name), Installed.size());
-        std::string key = SearchKey({name, {}, {}, {}});
-        Installed.push_back({std::move(name), std::move(key), {}});
-    }
+    InstalledNamesMade = false;
+    Installed.resize(names.size());
+    std::transform(names.begin(), names.end(), Installed.begin(), [](std::string &name) {
+        return InstalledMap{std::move(name), {}, {}};
+    });
     DetailsKnown = 0;
     ApplyFilter();
+    // The timer's message waits behind input and painting: the lists answer first.
+    ReadingDue = !Installed.empty();
+    if (ReadingDue)
+        SetTimer(hWnd(), ReadingTimer, USER_TIMER_MINIMUM, nullptr);
+    ShowGuidance();
+}
+
+void FitInstalledExtent() {
+    HWND list = lstMaps(0);
+    TextWidths widths(list);
+    LONG widest = 0;
+    for (const std::size_t i : Shown)
+        widest = std::max(widest, widths.Of(Installed[i].name));
+    SetHorizontalExtent(list, Shown.size(), widest);
+}
+
+void StartReadingMapDetails() {
+    KillTimer(hWnd(), ReadingTimer);
+    if (!ReadingDue)
+        return;
+    ReadingDue = false;
     if (!Reading)
         Reading = std::make_unique<MapDetailsReading>(hWnd(), WM_MAPDETAILS);
-    if (Installed.empty()) {
-        Reading->Stop();
-    } else {
-        std::vector<std::string> toRead(Installed.size());
-        std::transform(Installed.begin(), Installed.end(), toRead.begin(),
-                       [](const InstalledMap &map) { return map.name; });
-        Reading->Start(GameFolder + "\\maps", std::move(toRead), MiddleOfView());
-    }
-    ShowGuidance();
+    std::vector<std::string> toRead(Installed.size());
+    std::transform(Installed.begin(), Installed.end(), toRead.begin(),
+                   [](const InstalledMap &map) { return map.name; });
+    Reading->Start(GameFolder + "\\maps", std::move(toRead), MiddleOfView());
 }
 
 // The details found are taken on a timer, whose message waits behind input and painting: taken
@@ -204,9 +246,11 @@ void MapDetails_Timer() {
 
 void StopReadingMapDetails() {
     Reading.reset();
+    ReadingDue = false;
+    InstalledNames.clear();
+    InstalledNamesMade = false;
     Installed.clear();
     Shown.clear();
-    InstalledNames.clear();
     DetailsKnown = 0;
 }
 
@@ -216,9 +260,24 @@ std::string DetailsProgress() {
     return "Reading map details: " + std::to_string(DetailsKnown) + " of " + std::to_string(Installed.size());
 }
 
+namespace {
+
+const std::unordered_map<std::string_view, std::size_t, NameHash, SameName> &InstalledNamesMap() {
+    if (!InstalledNamesMade) {
+        InstalledNames.reserve(Installed.size());
+        for (std::size_t i = 0; i < Installed.size(); ++i)
+            InstalledNames.emplace(Installed[i].name, i);
+        InstalledNamesMade = true;
+    }
+    return InstalledNames;
+}
+
+} // namespace
+
 std::string EntryDetails(const std::string &name) {
-    const auto found = InstalledNames.find(AsciiLowerCase(name));
-    return found == InstalledNames.end() ? std::string() : Installed[found->second].details;
+    const auto &names = InstalledNamesMap();
+    const auto found = names.find(name);
+    return found == names.end() ? std::string() : Installed[found->second].details;
 }
 
 std::string EmptyFilterText() {
@@ -231,7 +290,7 @@ std::string EmptyFilterText() {
 
 // A map of another type stands in the same folder, and the tip tells of it: it is installed too.
 bool IsInstalledMap(const std::string &name) {
-    return InstalledNames.count(AsciiLowerCase(name)) != 0 || MapFileExists(GameFolder + "\\maps", name);
+    return InstalledNamesMap().count(name) != 0 || MapFileExists(GameFolder + "\\maps", name);
 }
 
 void SelectAllShownMaps() {

@@ -9,7 +9,9 @@
 #include "LongPaths.h"
 #include "MapFileName.h"
 #include "PlayListHistory.h"
+#include "PlayListShown.h"
 #include "PlayListTexts.h"
+#include "ShownText.h"
 #include "mdlTesk.h"
 
 namespace frmMap {
@@ -39,7 +41,6 @@ void optMapType_Click(int16_t Index) {
         // stops before the lists are emptied, not only while they fill.
         const RedrawPause pauseInstalled(installed), pausePlayList(playList);
         EntryMessage(installed, LB_RESETCONTENT);
-        EntryMessage(playList, LB_RESETCONTENT);
         CurrentMapType = Index;
         PlayListHistory::Use(static_cast<std::size_t>(Index));
         const MapType &row = MapTypeTable[static_cast<std::size_t>(Index)];
@@ -54,8 +55,9 @@ void optMapType_Click(int16_t Index) {
         LoadedList = std::move(stored);
         PlayListHistory::Loaded(LoadedPlayList);
         PlayListCapacityLoaded = LoadedList.capacity;
-        for (std::size_t i = 0; i < LoadedPlayList.size(); ++i)
-            ListBoxInsert(playList, static_cast<int>(i), LoadedPlayList[i].c_str());
+        PlayListShown::Fill(playList, LoadedPlayList);
+        // Both lists are drawn whole once redraw comes back, marks and all.
+        PlayListShown::TakeMarkChanges();
         std::vector<std::string> names;
         ShortNamedMaps.clear();
         ForEachNormalFile(GameFolder + row.searchPattern, [&](const std::string &name, bool byShortName) {
@@ -67,8 +69,8 @@ void optMapType_Click(int16_t Index) {
         });
         InstalledMapsLoaded(std::move(names));
     }
-    FitHorizontalExtent(installed);
-    FitHorizontalExtent(playList);
+    FitInstalledExtent();
+    FitHorizontalExtent(playList, LoadedPlayList);
     PlayListEdited();
     RefreshPlayListCount();
     if (PlayListUnread) {
@@ -83,8 +85,9 @@ void optMapType_Click(int16_t Index) {
 }
 
 void RefreshPlayListCount() {
+    PlayListShown::Follow(lstMaps(1));
     RefreshMarks();
-    SetWindowTextA(lblMapCount(1), std::to_string(ListBoxCount(lstMaps(1))).c_str());
+    ShowText(lblMapCount(1), std::to_string(ListBoxCount(lstMaps(1))));
     FitCountLabels();
     lblMapCount_Change(1);
 }
@@ -93,8 +96,11 @@ void RefreshPlayListCount() {
 void lblMapCount_Change(int16_t Index) {
     if (Index != 1)
         return;
-    TooManyMaps = ListBoxCount(lstMaps(1)) > PlayListCapacityLoaded;
-    InvalidateRect(lblMapCount(1), nullptr, TRUE);
+    const bool overLimit = ListBoxCount(lstMaps(1)) > PlayListCapacityLoaded;
+    // Its colour tells the limit.
+    if (overLimit != TooManyMaps)
+        InvalidateRect(lblMapCount(1), nullptr, TRUE);
+    TooManyMaps = overLimit;
     ShowUnsavedMark();
     ShowGuidance();
 }

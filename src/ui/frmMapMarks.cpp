@@ -9,44 +9,16 @@
 #include "CodePageText.h"
 #include "ListBoxUtil.h"
 #include "MapTips.h"
+#include "PlayListShown.h"
 
-#include <unordered_map>
 #include <unordered_set>
 
 namespace frmMap {
 
 namespace {
 
-// How often each name (in lower case) stands in the play list; counted when first asked for
-// after a change, so that an edit costs nothing until the lists are drawn.
-std::unordered_map<std::string, int> PlayListCounts;
-bool CountsStale = true;
-// The first entry that repeats an earlier one, and its name. The game's rotation finds the map it
-// plays as the first entry of that name, so after this one it never goes further.
-int FirstRepeat = -1;
-std::string FirstRepeatName;
-
-void CountPlayList() {
-    if (!CountsStale)
-        return;
-    PlayListCounts.clear();
-    FirstRepeat = -1;
-    HWND playList = lstMaps(1);
-    const int count = ListBoxCount(playList);
-    for (int i = 0; i < count; ++i) {
-        const std::string name = ListBoxText(playList, i);
-        if (++PlayListCounts[AsciiLowerCase(name)] == 2 && FirstRepeat < 0) {
-            FirstRepeat = i;
-            FirstRepeatName = name;
-        }
-    }
-    CountsStale = false;
-}
-
 int TimesInPlayList(const std::string &name) {
-    CountPlayList();
-    const auto found = PlayListCounts.find(AsciiLowerCase(name));
-    return found == PlayListCounts.end() ? 0 : found->second;
+    return PlayListShown::Times(name);
 }
 
 // The entry stands where the file has no key and the game plays the class's own.
@@ -57,8 +29,8 @@ bool IsBuiltInEntry(int item, const std::string &name) {
 }
 
 bool NeverPlayed(int item) {
-    CountPlayList();
-    return FirstRepeat >= 0 && item > FirstRepeat;
+    const std::size_t first = PlayListShown::FirstRepeat();
+    return first != PlayListShown::None && static_cast<std::size_t>(item) > first;
 }
 
 } // namespace
@@ -70,10 +42,12 @@ std::string SlotMarks(int item, const std::string &name, bool spoken) {
     std::string marks;
     if (IsBuiltInEntry(item, name))
         marks = spoken ? ", built in" : "(built in)";
-    if (NeverPlayed(item))
-        marks += spoken ? ", never played: " + FirstRepeatName + " stands earlier"
-                        : std::string(marks.empty() ? "" : " ") + "(never played: " + FirstRepeatName +
+    if (NeverPlayed(item)) {
+        const std::string &repeated = PlayListShown::All()[PlayListShown::FirstRepeat()];
+        marks += spoken ? ", never played: " + repeated + " stands earlier"
+                        : std::string(marks.empty() ? "" : " ") + "(never played: " + repeated +
                               " stands earlier)";
+    }
     return marks;
 }
 
@@ -92,9 +66,11 @@ std::string EntryMarks(int16_t Index, const std::string &name) {
 }
 
 void RefreshMarks() {
-    CountsStale = true;
-    InvalidateRect(lstMaps(0), nullptr, TRUE);
-    InvalidateRect(lstMaps(1), nullptr, TRUE);
+    const PlayListShown::MarkChanges changes = PlayListShown::TakeMarkChanges();
+    if (changes.installed)
+        InvalidateRect(lstMaps(0), nullptr, TRUE);
+    if (changes.playList)
+        InvalidateRect(lstMaps(1), nullptr, TRUE);
 }
 
 // The tip's text already says "Not installed"; the other marks follow it.

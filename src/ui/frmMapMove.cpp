@@ -3,14 +3,31 @@
 #include "PlayListHistory.h"
 #include "mdlDragList.h"
 
+#include <windowsx.h>
+
 namespace frmMap {
 
-// A move keeps the number of entries, so the count is not refreshed.
+namespace {
+
+// The selected entry one place up (-1) or down (+1) by the drag list's moves, which beep at
+// either end and leave the moved entry selected. A move keeps the number of entries, so the
+// count is not refreshed.
+void MoveSelected(int step, void (*move)(HWND)) {
+    HWND list = lstMaps(1);
+    const int from = ListBox_GetCurSel(list);
+    move(list);
+    const int to = ListBox_GetCurSel(list);
+    if (from >= 0 && to == from + step)
+        PlayListMoved(list, static_cast<std::size_t>(from), static_cast<std::size_t>(to));
+}
+
+} // namespace
+
 void cmdUp_Click() {
-    RecordedMove(lstMaps(1), [] { MoveItemUp(lstMaps(1)); });
+    MoveSelected(-1, MoveItemUp);
 }
 void cmdDown_Click() {
-    RecordedMove(lstMaps(1), [] { MoveItemDown(lstMaps(1)); });
+    MoveSelected(1, MoveItemDown);
 }
 
 void PlayListUndo() {

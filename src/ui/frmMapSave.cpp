@@ -6,6 +6,7 @@
 #include "ConfigFiles.h"
 #include "ListBoxUtil.h"
 #include "LongPaths.h"
+#include "PlayListShown.h"
 #include "PlayListTexts.h"
 #include "RunningGame.h"
 #include "SafeSave.h"
@@ -274,7 +275,8 @@ void cmdSave_Click() {
     }
     if (!SaveDespiteRunningGame())
         return;
-    const std::vector<std::string> entries = ListBoxEntries(lstMaps(1));
+    // Read from the list box itself: what it shows is what is saved.
+    const std::vector<std::string> entries = PlayListShown::Reread(lstMaps(1));
     bool unread = false;
     std::vector<SaveTarget> targets = SaveTargets(std::move(first), unread);
     if (unread) {

@@ -7,6 +7,8 @@
 #include "ListBoxUtil.h"
 #include "MapTypeTable.h"
 #include "PlayListHistory.h"
+#include "PlayListShown.h"
+#include "ShownText.h"
 #include "Twips.h"
 #include "Win32Handles.h"
 #include "frmMapLayout.h"
@@ -17,12 +19,6 @@
 namespace frmMap {
 
 namespace {
-
-std::string WindowTextOf(HWND window) {
-    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(window)) + 1, '\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextA(window, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
 
 // The text of the list that last had the focus, and what the last save did until the next edit.
 std::string FocusGuidance;
@@ -108,17 +104,15 @@ void StartStatus() {
     SavedStatus.clear();
 }
 
-// The count alone tells most edits apart without reading a long list.
 bool PlayListChanged() {
-    return PlayListCount() != LoadedPlayList.size() || ListBoxEntries(lstMaps(1)) != LoadedPlayList;
+    PlayListShown::Follow(lstMaps(1));
+    return PlayListShown::All() != LoadedPlayList;
 }
 
 // The mark of unsaved changes, and which install is edited, for a user with more than one.
 void ShowUnsavedMark() {
-    const std::string title = (PlayListChanged() ? "*" : "") + std::string(Caption) +
-                              (GameFolder.empty() ? "" : " - " + GameFolder);
-    if (title != WindowTextOf(hWnd()))
-        SetWindowTextA(hWnd(), title.c_str());
+    ShowText(hWnd(), (PlayListChanged() ? "*" : "") + std::string(Caption) +
+                         (GameFolder.empty() ? "" : " - " + GameFolder));
 }
 
 void ShowGuidance() {
@@ -134,7 +128,7 @@ void ShowGuidance() {
                              : !builtIn.empty()        ? builtIn
                              : !progress.empty()       ? progress
                                                        : FocusGuidance;
-    SetDlgItemTextA(hWnd(), lblInfo, text.c_str());
+    ShowText(GetDlgItem(hWnd(), lblInfo), text);
 }
 
 void GuideFor(const char *text) {
@@ -149,7 +143,7 @@ void PlayListEdited() {
 }
 
 void PlayListSaved(const std::vector<std::string> &files) {
-    const Entries entries = ListBoxEntries(lstMaps(1));
+    const Entries &entries = PlayListShown::All();
     PlayListHistory::Saved(entries);
     const std::string saved = "Saved " + Plural(entries.size(), "map"), at = " at " + TimeNow();
     std::string paths, folders;
