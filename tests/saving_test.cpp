@@ -411,9 +411,10 @@ TEST_F(SavingTest, PathsTooLongAreNamedWithTheirLength) {
         const std::string start = "Unable to save the play list to " + ini;
         EXPECT_EQ(text.substr(0, start.size()), start) << text;
         EXPECT_NE(text.find(tooLong), std::string::npos) << text;
-        if (length == 230)
+        if (length == 230) {
             EXPECT_NE(text.find("such as " + ini + ".varnock-backup.varnock-pending-"), std::string::npos)
                 << text;
+        }
         DestroyWindow(main());
         // The box answered goes away before the next one is looked for.
         PumpMessages(200);
