@@ -430,4 +430,22 @@ TEST_F(SavingTest, A256CharacterValueSurvivesAMove) {
     EXPECT_EQ(Saved()["botpack.ctfmaplist"], PlayListKeys({value, "CTF-A.unr"}));
 }
 
+// The 64-bit build's file has no byte-order mark, so the game reads it in the code page, which
+// cannot hold a name kept from a UTF-16 file: Save says so and writes neither file.
+TEST_F(SavingTest, AFileWithoutAMarkThatCannotHoldANameIsNotWritten) {
+    std::string utf16 = "\xFF\xFE";
+    for (const char16_t unit :
+         std::u16string(u"[Botpack.CTFMapList]\r\nMaps[0]=CTF-\u65E5\u672C.unr\r\nMaps[1]=\r\n"))
+        utf16 += std::string{static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+    game.WriteIni(utf16);
+    const std::string ansi = "[Botpack.CTFMapList]\r\nMaps[0]=CTF-??.unr\r\nMaps[1]=\r\n";
+    game.WriteIni64(ansi);
+    Open();
+    const std::string text = SaveAndExpectOneBox(control(cmdSave)).text;
+    EXPECT_NE(text.find("cannot hold every character of the entry \"CTF-??.unr\""), std::string::npos)
+        << text;
+    EXPECT_EQ(game.ReadIni(), utf16);
+    EXPECT_EQ(game.ReadIni64(), ansi);
+}
+
 } // namespace

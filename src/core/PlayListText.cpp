@@ -4,6 +4,7 @@
 #include "ByteCursor.h"
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 #include <unordered_map>
 
@@ -143,10 +144,18 @@ void SplitLines(Text &text) {
     // Configuration lines run to some 40 characters.
     text.lines.reserve(body.size() / 32 + 16);
     std::size_t start = 0;
+    std::size_t nextFeed = std::min(body.find('\n'), body.size());
+    std::size_t nextReturn = std::min(body.find('\r'), body.size());
     while (start < body.size()) {
         Line line{start, body.size(), body.size()};
-        const std::size_t stop = body.find_first_of("\r\n", start);
-        if (stop != std::string_view::npos) {
+        // The next of each kept until passed: a search for both at once looks up each byte in a
+        // set, and one for a line feed alone would go to the end at every line of a file of CRs.
+        if (nextFeed < start)
+            nextFeed = std::min(body.find('\n', start), body.size());
+        if (nextReturn < start)
+            nextReturn = std::min(body.find('\r', start), body.size());
+        const std::size_t stop = std::min(nextFeed, nextReturn);
+        if (stop < body.size()) {
             line.contentEnd = stop;
             line.end = stop + 1;
             if (body[stop] == '\r' && line.end < body.size() && body[line.end] == '\n')
@@ -264,27 +273,31 @@ struct SectionSlots {
     }
 };
 
-SectionSlots SlotsOf(const Text &text, std::string_view name) {
-    SectionSlots slots;
-    if (name.empty())
-        return slots;
-    bool inside = false, firstBlockOpen = false;
+// The slot lines of the sections `names`, in one pass over the lines.
+template <std::size_t N>
+std::array<SectionSlots, N> SlotsOf(const Text &text, const std::array<std::string_view, N> &names) {
+    std::array<SectionSlots, N> all;
+    std::array<bool, N> inside{}, firstBlockOpen{};
     for (std::size_t i = 0; i < text.lines.size(); ++i) {
         const std::string_view content = text.Content(i);
         if (IsHeader(content)) {
-            if (inside && firstBlockOpen) {
-                slots.firstBlockEnd = i;
-                firstBlockOpen = false;
-            }
-            inside = SameNameIgnoringCase(content.substr(1, content.size() - 2), name);
-            if (inside && !slots.exists) {
-                slots.exists = firstBlockOpen = true;
-                slots.firstHeader = i;
-                slots.firstBlockEnd = text.lines.size();
+            const std::string_view name = content.substr(1, content.size() - 2);
+            for (std::size_t s = 0; s < N; ++s) {
+                SectionSlots &slots = all[s];
+                if (inside[s] && firstBlockOpen[s]) {
+                    slots.firstBlockEnd = i;
+                    firstBlockOpen[s] = false;
+                }
+                inside[s] = !names[s].empty() && SameNameIgnoringCase(name, names[s]);
+                if (inside[s] && !slots.exists) {
+                    slots.exists = firstBlockOpen[s] = true;
+                    slots.firstHeader = i;
+                    slots.firstBlockEnd = text.lines.size();
+                }
             }
             continue;
         }
-        if (!inside)
+        if (std::find(inside.begin(), inside.end(), true) == inside.end())
             continue;
         const auto equals = content.find('=');
         if (equals == std::string_view::npos)
@@ -293,12 +306,22 @@ SectionSlots SlotsOf(const Text &text, std::string_view name) {
         if (n < 0)
             continue;
         const auto index = static_cast<std::size_t>(n);
-        if (index >= slots.last.size())
-            slots.last.resize(index + 1, -1);
-        slots.last[index] = static_cast<int>(slots.lines.size());
-        slots.lines.push_back({n, i, ValueOf(text, i, equals)});
+        const ValueSpan value = ValueOf(text, i, equals);
+        for (std::size_t s = 0; s < N; ++s) {
+            if (!inside[s])
+                continue;
+            SectionSlots &slots = all[s];
+            if (index >= slots.last.size())
+                slots.last.resize(index + 1, -1);
+            slots.last[index] = static_cast<int>(slots.lines.size());
+            slots.lines.push_back({n, i, value});
+        }
     }
-    return slots;
+    return all;
+}
+
+SectionSlots SlotsOf(const Text &text, std::string_view name) {
+    return SlotsOf<1>(text, {name})[0];
 }
 
 std::string ValueText(const Text &text, const SlotLine &line) {
@@ -312,10 +335,13 @@ std::string_view ValueAt(const std::vector<std::string> &values, int n) {
 
 // The value as the line's bytes after its '=', quoted where the game's reading would otherwise
 // drop or take away what it begins or ends with.
+bool NeedsQuotes(std::string_view value) {
+    return !value.empty() &&
+           (value.front() == ' ' || value.front() == '"' || value.back() == ' ' || value.back() == '"');
+}
+
 std::string ValueBytes(const Text &text, std::string_view value) {
-    const bool quoted = !value.empty() && (value.front() == ' ' || value.front() == '"' ||
-                                           value.back() == ' ' || value.back() == '"');
-    return Encoded(text, quoted ? "\"" + std::string(value) + "\"" : std::string(value));
+    return Encoded(text, NeedsQuotes(value) ? "\"" + std::string(value) + "\"" : std::string(value));
 }
 
 struct Edit {
@@ -350,10 +376,18 @@ class KeptValues {
     std::string BytesFor(std::string_view value) {
         if (!made_) {
             made_ = true;
-            for (const SlotLine &line : slots_.lines)
-                kept_.emplace(ValueText(text_, line),
-                              text_.BytesOf(line.value.rawFrom, text_.lines[line.line].contentEnd));
+            // Only lines whose bytes a value written anew would not repeat.
+            for (const SlotLine &line : slots_.lines) {
+                const std::size_t contentEnd = text_.lines[line.line].contentEnd;
+                const bool plain = text_.encoding != TextEncoding::Utf16 &&
+                                   line.value.rawFrom == line.value.from && line.value.to == contentEnd &&
+                                   !NeedsQuotes(ValueText(text_, line));
+                if (!plain)
+                    kept_.emplace(ValueText(text_, line), text_.BytesOf(line.value.rawFrom, contentEnd));
+            }
         }
+        if (kept_.empty())
+            return ValueBytes(text_, value);
         const auto found = kept_.find(std::string(value));
         return found != kept_.end() ? std::string(found->second) : ValueBytes(text_, value);
     }
@@ -399,11 +433,13 @@ StoredPlayList PlayListFile::List(const PlayListSections &sections) const {
     const Text &text = *text_;
     StoredPlayList list;
     list.encoding = text.encoding;
-    const SectionSlots game = SlotsOf(text, sections.game);
+    const auto [game, olderSlots, baseSlots] =
+        SlotsOf<3>(text, {sections.game, sections.older, sections.base});
     // The older section is this editor's, which the game never reads: no built-in entries there.
-    const bool older = !game.exists && !sections.older.empty() && SlotsOf(text, sections.older).exists;
-    const SectionSlots slots = older ? SlotsOf(text, sections.older) : game;
-    const SectionSlots base = older ? SectionSlots() : SlotsOf(text, sections.base);
+    const bool older = !game.exists && olderSlots.exists;
+    const SectionSlots &slots = older ? olderSlots : game;
+    const SectionSlots noSlots;
+    const SectionSlots &base = older ? noSlots : baseSlots;
     const std::vector<std::string> noBuiltIn;
     const std::vector<std::string> &builtIn = older ? noBuiltIn : sections.builtIn;
     const int used = slots.Used();
