@@ -66,8 +66,8 @@ class WindowDrawingTest : public MainWindowTest {
     // Every control's pixels as the screen shows them, and the window's own.
     std::vector<Pixels> Screen() const {
         std::vector<Pixels> shots{Capture(main())};
-        for (const ControlSpec &spec : Controls)
-            shots.push_back(Capture(control(spec.id)));
+        for (const ControlSpec &each : Controls)
+            shots.push_back(Capture(control(each.id)));
         return shots;
     }
 

@@ -206,8 +206,8 @@ void FitCountLabels() {
         SelectObject(dc, old);
         ReleaseDC(label, dc);
         const int laidOut =
-            TwipsToPixelsX(std::find_if(Controls.begin(), Controls.end(), [&](const ControlSpec &spec) {
-                               return spec.id == c.count;
+            TwipsToPixelsX(std::find_if(Controls.begin(), Controls.end(), [&](const ControlSpec &control) {
+                               return control.id == c.count;
                            })->width);
         const int width = std::max(laidOut, std::min<int>(needed.cx + 2, limit.left - 2 - rect.left));
         if (width != rect.right - rect.left) {
