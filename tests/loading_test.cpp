@@ -2,6 +2,8 @@
 #include "MessageBoxWatcher.h"
 
 #include "AsciiCase.h"
+#include "FileSearch.h"
+#include "MapTips.h"
 #include "mdlTesk.h"
 
 #include <algorithm>
@@ -135,6 +137,62 @@ TEST_F(LoadingTest, NamesOutsideTheCodePageAreListedByNamesThatReachTheirFiles) 
     for (const std::string &name : listed)
         EXPECT_NE(ini.find("=" + name + "\r\n"), std::string::npos) << name;
     EXPECT_EQ(ini.find('?'), std::string::npos);
+}
+
+// A volume that keeps no short names (Wine makes one for every long name, so the test takes them
+// away as each file is found): a name outside the code page is listed greyed by a name that
+// reaches no file, its tip says why, and no way of adding it adds it.
+TEST_F(LoadingTest, ANameOutsideTheCodePageWithoutAShortNameIsListedGreyedAndNeverAdded) {
+    const std::wstring maps(game.folder().begin(), game.folder().end());
+    const HANDLE file = CreateFileW((maps + L"\\Maps\\CTF-\u65E5\u672C.unr").c_str(), GENERIC_WRITE, 0,
+                                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    CloseHandle(file);
+    game.AddMaps({"CTF-Plain.unr"});
+    game.WriteIni("[Engine.Engine]\r\n");
+    {
+        struct NoShortNames {
+            NoShortNames() {
+                WhileSearchingForTests = [](WIN32_FIND_DATAW &found) { found.cAlternateFileName[0] = L'\0'; };
+            }
+            ~NoShortNames() { WhileSearchingForTests = nullptr; }
+            NoShortNames(const NoShortNames &) = delete;
+            NoShortNames &operator=(const NoShortNames &) = delete;
+        } noShortNames;
+        Open();
+    }
+    SetPlayList({});
+    const std::string unreachable = "CTF-??.unr";
+    ASSERT_EQ(ListItems(installed()), (Names{"CTF-Plain.unr", unreachable}));
+    EXPECT_EQ(GetFileAttributesA((game.folder() + "\\Maps\\" + unreachable).c_str()),
+              INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(EntryMarks(0, unreachable), "(cannot be added)");
+    EXPECT_EQ(EntryMarks(1, unreachable), "(not installed)");
+    const std::wstring description = MapEntryDescription(installed(), 1);
+    EXPECT_NE(
+        description.find(L"cannot be added: letters of its file name are outside the system's code page"),
+        std::wstring::npos);
+    EXPECT_NE(description.find(L"keeps no short name"), std::wstring::npos);
+    const auto unchanged = [&](const char *how) {
+        EXPECT_EQ(ListItems(playList()), Names{}) << how;
+        EXPECT_EQ(Count(1), "0") << how;
+    };
+    SelectInstalled(unreachable);
+    ClickControl(cmdAddOne);
+    unchanged("the Add button");
+    DoubleClickItem(installed(), 1);
+    unchanged("a double click");
+    // Where a drag onto the play list and the menu's "Add selected" come to.
+    InsertSelectedInstalledMaps(0);
+    unchanged("a drag or the menu");
+    ListBox_SetSel(installed(), TRUE, -1);
+    ClickControl(cmdAddOne);
+    EXPECT_EQ(ListItems(playList()), Names{"CTF-Plain.unr"}) << "the map that can be added is";
+    MessageBoxWatcher watcher;
+    Click(control(cmdSave));
+    PumpMessages(50);
+    EXPECT_TRUE(watcher.Seen().empty());
+    EXPECT_EQ(game.ReadIni().find('?'), std::string::npos);
 }
 
 TEST_F(LoadingTest, NoMatchingMapsGivesAnEmptyInstalledList) {

@@ -595,4 +595,67 @@ TEST_F(SafeSaveTest, AFileOfAnotherUnixUserStaysReadableAndAPrivateOneStaysPriva
     }
 }
 
+// Runs `commands` in a Unix shell and waits until they are done; false where they fail.
+bool RunUnixShell(const std::string &commands, const std::string &marker) {
+    DeleteFileA(marker.c_str());
+    return StartUnixProgram("/bin/sh -c \"" + commands + " && touch '" + UnixPath(marker) + "'\"") &&
+           WaitUntil([&] { return Exists(marker); }, 5000);
+}
+
+// The file's Unix mode in octal and its owner's name, as "644 root".
+std::string ModeAndOwner(const std::string &path) {
+    const std::string marker = path + ".done", statFile = path + ".stat";
+    EXPECT_TRUE(
+        RunUnixShell("stat -c '%a %U' '" + UnixPath(path) + "' > '" + UnixPath(statFile) + "'", marker));
+    std::string text = ReadFile(statFile);
+    DeleteFileA(statFile.c_str());
+    DeleteFileA(marker.c_str());
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    return text;
+}
+
+class SafeSaveModeTest : public SafeSaveTest {
+  protected:
+    // The file's mode and owner before a save of a list into the file with `mode`; empty where
+    // no mode could be set.
+    std::string SaveWithMode(const char *mode) {
+        const std::string ini = game.iniPath();
+        game.WriteIni(LargeIni());
+        if (!RunUnixShell("chmod " + std::string(mode) + " '" + UnixPath(ini) + "'", ini + ".done"))
+            return {};
+        const std::string before = ModeAndOwner(ini);
+        EXPECT_EQ(before.substr(0, 4), std::string(mode) + " ");
+        Open();
+        SetPlayList({"CTF-A.unr"});
+        MessageBoxWatcher watcher;
+        ClickControl(cmdSave);
+        PumpMessages(50);
+        EXPECT_TRUE(watcher.Seen().empty());
+        EXPECT_TRUE(SavedWhole(ReadFile(ini), LargeIni(), Section, {"CTF-A.unr"}));
+        return before;
+    }
+};
+
+// The file keeps its Unix mode and owner through a save under Wine: given the old file's access
+// list as it is, Wine read the execute right that comes with a read right as the x bits, and 644
+// became 755. The copy made before the save keeps them too. Root only, as CI runs.
+TEST_F(SafeSaveModeTest, AFileAndItsCopyKeepTheFileModeAndOwner) {
+    const std::string before = SaveWithMode("644");
+    if (before.empty())
+        GTEST_SKIP() << "no mode could be set here";
+    EXPECT_EQ(ModeAndOwner(game.iniPath()), before);
+    EXPECT_EQ(ModeAndOwner(Backup(game.iniPath())), before);
+}
+
+// A private file's copy is no one else's to read either (it was made 644).
+TEST_F(SafeSaveModeTest, APrivateFileAndItsCopyStayShutToOthers) {
+    if (SaveWithMode("600").empty())
+        GTEST_SKIP() << "no mode could be set here";
+    for (const std::string &path : {game.iniPath(), Backup(game.iniPath())}) {
+        const std::string after = ModeAndOwner(path);
+        EXPECT_EQ(after.substr(2, 1), "0") << path << ": " << after;
+    }
+}
+
 } // namespace

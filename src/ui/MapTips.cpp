@@ -2,6 +2,7 @@
 
 #include "ListBoxUtil.h"
 #include "MapDetails.h"
+#include "OutOfReachMaps.h"
 #include "mdlSubclass.h"
 
 #include <algorithm>
@@ -90,7 +91,7 @@ void OnGetDispInfo(NMTTDISPINFOA &info) {
     if (!State.list || State.item < 0)
         return;
     const std::string name = ListBoxText(State.list, State.item);
-    State.details = DetailsOfMap(name);
+    State.details = OutOfReachMaps::DetailsOf(name);
     State.text = TipText(State.details);
     // A long name, cut off in the list, can be read in full beside the map's own title.
     const std::string first = State.text.substr(0, State.text.find("\r\n"));
@@ -255,5 +256,5 @@ bool MapTipsNotify(const NMHDR &header, LRESULT &result) {
 }
 
 std::wstring MapEntryDescription(HWND list, int item) {
-    return AccessibleDescription(DetailsOfMap(ListBoxText(list, item)));
+    return AccessibleDescription(OutOfReachMaps::DetailsOf(ListBoxText(list, item)));
 }

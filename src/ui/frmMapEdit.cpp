@@ -2,6 +2,7 @@
 
 #include "Layout.h"
 #include "ListBoxUtil.h"
+#include "OutOfReachMaps.h"
 #include "PlayListHistory.h"
 #include "PlayListShown.h"
 
@@ -11,7 +12,8 @@ namespace frmMap {
 
 namespace {
 
-// Every selected installed map, in list order.
+// Every selected installed map that can be added, in list order. One that cannot, selected, is
+// refused with the system's warning sound; its tip says why.
 std::vector<std::string> SelectedInstalledMaps() {
     HWND installed = lstMaps(0);
     const int count = ListBox_GetSelCount(installed);
@@ -21,11 +23,16 @@ std::vector<std::string> SelectedInstalledMaps() {
     ListBox_GetSelItems(installed, count, items.data());
     std::sort(items.begin(), items.end());
     std::vector<std::string> names;
+    bool refused = false;
     for (const int item : items) {
         std::string name = ListBoxText(installed, item);
-        if (!name.empty())
+        if (OutOfReachMaps::Holds(name))
+            refused = true;
+        else if (!name.empty())
             names.push_back(std::move(name));
     }
+    if (refused)
+        MessageBeep(MB_ICONWARNING);
     return names;
 }
 

@@ -5,6 +5,7 @@
 #include "frmMap.h"
 
 #include "ListBoxUtil.h"
+#include "OutOfReachMaps.h"
 
 #include <algorithm>
 
@@ -130,7 +131,9 @@ void lstMaps_DrawItem(const DRAWITEMSTRUCT &item) {
         const std::string detailText = details.empty() ? std::string() : "   " + details;
         const COLORREF plain = GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
         const COLORREF grey = selected ? plain : GreyTextColor();
-        const COLORREF nameColor = Index == 1 && (!IsInstalledMap(name) || !slotMarks.empty()) ? grey : plain;
+        const bool greyed =
+            Index == 1 ? !IsInstalledMap(name) || !slotMarks.empty() : OutOfReachMaps::Holds(name);
+        const COLORREF nameColor = greyed ? grey : plain;
         SetBkMode(dc, TRANSPARENT);
         const HGDIOBJ oldFont = SelectObject(dc, GetWindowFont(item.hwndItem));
         const int left = row.left + Margin;

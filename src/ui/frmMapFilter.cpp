@@ -10,6 +10,7 @@
 #include "MapDetailsReading.h"
 #include "MapFilter.h"
 #include "MapTypeTable.h"
+#include "OutOfReachMaps.h"
 #include "ShownText.h"
 #include "mdlTesk.h"
 
@@ -290,6 +291,8 @@ std::string EmptyFilterText() {
 
 // A map of another type stands in the same folder, and the tip tells of it: it is installed too.
 bool IsInstalledMap(const std::string &name) {
+    if (OutOfReachMaps::Holds(name))
+        return false;
     return InstalledNamesMap().count(name) != 0 || MapFileExists(GameFolder + "\\maps", name);
 }
 

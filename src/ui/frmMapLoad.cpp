@@ -8,6 +8,7 @@
 #include "ListBoxUtil.h"
 #include "LongPaths.h"
 #include "MapFileName.h"
+#include "OutOfReachMaps.h"
 #include "PlayListHistory.h"
 #include "PlayListShown.h"
 #include "PlayListTexts.h"
@@ -60,12 +61,15 @@ void optMapType_Click(int16_t Index) {
         PlayListShown::TakeMarkChanges();
         std::vector<std::string> names;
         ShortNamedMaps.clear();
-        ForEachNormalFile(GameFolder + row.searchPattern, [&](const std::string &name, bool byShortName) {
+        OutOfReachMaps::Clear();
+        ForEachNormalFile(GameFolder + row.searchPattern, [&](const std::string &name, FoundName kind) {
             if (!IsMapFileName(name, row.searchPattern))
                 return;
             names.push_back(name);
-            if (byShortName)
+            if (kind == FoundName::Short)
                 ShortNamedMaps.insert(AsciiLowerCase(name));
+            else if (kind == FoundName::OutOfReach)
+                OutOfReachMaps::Add(name);
         });
         InstalledMapsLoaded(std::move(names));
     }

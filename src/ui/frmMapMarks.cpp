@@ -1,14 +1,15 @@
 // What the lists' entries show besides their names: a play-list entry whose map is not
 // installed, in grey, one that stands more than once, the class's built-in entry in a slot the
 // file leaves without a key and the entries the game never reaches, in grey; an installed map
-// already in the play list. The lists draw their entries themselves for it, keeping their texts as the names
-// alone.
+// already in the play list, and one that cannot be added, in grey. The lists draw their entries
+// themselves for it, keeping their texts as the names alone.
 #include "frmMap.h"
 
 #include "AsciiCase.h"
 #include "CodePageText.h"
 #include "ListBoxUtil.h"
 #include "MapTips.h"
+#include "OutOfReachMaps.h"
 #include "PlayListShown.h"
 
 #include <unordered_set>
@@ -59,6 +60,8 @@ std::string EntryMarks(int16_t Index, const std::string &name) {
             add("(not installed)");
         if (TimesInPlayList(name) > 1)
             add("(repeated)");
+    } else if (OutOfReachMaps::Holds(name)) {
+        add("(cannot be added)");
     } else if (TimesInPlayList(name) > 0) {
         add("(in play list)");
     }
@@ -82,7 +85,7 @@ std::wstring MarkedEntryDescription(HWND list, int item) {
         description += L", repeated";
     if (playList)
         description += CodePageWide(SlotMarks(item, name, true));
-    if (!playList && TimesInPlayList(name) > 0)
+    if (!playList && TimesInPlayList(name) > 0 && !OutOfReachMaps::Holds(name))
         description += L", in play list";
     return description;
 }

@@ -1,35 +1,32 @@
 #pragma once
 // Wildcard search over normal files: folders, hidden and system files are skipped. Names are read
 // in their wide form and handed out in the ANSI code page, which the rest of the program uses;
-// a name that code page cannot hold is handed out by its short name, which reaches the same file,
-// and one without a short name (a volume that keeps none) is not handed out at all.
+// a name that code page cannot hold is handed out by its short name, which reaches the same file.
+// One without a short name (a volume that keeps none) is handed out with "?" for each letter the
+// code page lacks: a character no file name holds, so that name reaches no file at all.
 #include "Win32Handles.h"
 
+#include <functional>
 #include <string>
 
 // `wide` in the ANSI code page; false where it cannot hold every character, so that the name
 // would reach another file or none.
-inline bool ToAnsiExactly(const wchar_t *wide, std::string &ansi) {
-    // A UTF-8 code page holds every name, and takes no flags.
-    const bool utf8 = GetACP() == CP_UTF8;
-    BOOL defaulted = FALSE;
-    const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
-    const int size = WideCharToMultiByte(CP_ACP, flags, wide, -1, nullptr, 0, nullptr, nullptr);
-    if (size <= 0)
-        return false;
-    ansi.assign(static_cast<std::size_t>(size), '\0');
-    if (WideCharToMultiByte(CP_ACP, flags, wide, -1, ansi.data(), size, nullptr,
-                            utf8 ? nullptr : &defaulted) != size ||
-        defaulted)
-        return false;
-    ansi.pop_back();
-    // Read back, it must be the very name: no best fit, no lost character.
-    std::wstring back(static_cast<std::size_t>(size), L'\0');
-    return MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, ansi.c_str(), -1, back.data(), size) > 0 &&
-           std::wstring(back.c_str()) == wide;
-}
+bool ToAnsiExactly(const wchar_t *wide, std::string &ansi);
 
-// Calls onFile(name, byShortName) for each file.
+enum class FoundName {
+    Long,       // the file's own name
+    Short,      // its short name, since the code page cannot hold its long one
+    OutOfReach, // neither: the name reaches no file
+};
+
+// The name the program lists `found` by, and which kind of name it is.
+FoundName ListedName(const WIN32_FIND_DATAW &found, std::string &name);
+
+// Runs on each file found, before it is named: tests take its short name away, as a volume that
+// keeps none would.
+extern std::function<void(WIN32_FIND_DATAW &found)> WhileSearchingForTests;
+
+// Calls onFile(name, kind) for each file.
 template <typename OnFile> void ForEachNormalFile(const std::string &pattern, OnFile &&onFile) {
     constexpr DWORD Skipped = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
     const int length = MultiByteToWideChar(CP_ACP, 0, pattern.c_str(), -1, nullptr, 0);
@@ -45,9 +42,9 @@ template <typename OnFile> void ForEachNormalFile(const std::string &pattern, On
     do {
         if (found.dwFileAttributes & Skipped)
             continue;
-        if (ToAnsiExactly(found.cFileName, name))
-            onFile(name, false);
-        else if (found.cAlternateFileName[0] && ToAnsiExactly(found.cAlternateFileName, name))
-            onFile(name, true);
+        if (WhileSearchingForTests)
+            WhileSearchingForTests(found);
+        const FoundName kind = ListedName(found, name);
+        onFile(name, kind);
     } while (FindNextFileW(search.get(), &found));
 }

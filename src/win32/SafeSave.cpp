@@ -74,6 +74,31 @@ std::vector<char> Security(const std::string &file, SECURITY_INFORMATION what) {
     return security;
 }
 
+// Wine keeps no access list of its own: it makes one from the Unix mode, where a read right
+// brings the execute right with it, and makes the mode of a new file from the list it is given,
+// where the execute right gives the x bits. So a file's own list, given to its new version as it
+// is, turns 644 into 755. Under Wine the list goes without that right, which no configuration
+// needs; Windows keeps the list it has.
+bool UnderWine() {
+    const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
+void WithoutExecuteRight(std::vector<char> &security) {
+    BOOL present = FALSE, defaulted = FALSE;
+    PACL list = nullptr;
+    if (security.empty() || !GetSecurityDescriptorDacl(security.data(), &present, &list, &defaulted) ||
+        !present || !list)
+        return;
+    for (DWORD i = 0; i < list->AceCount; ++i) {
+        void *entry = nullptr;
+        if (GetAce(list, i, &entry) &&
+            static_cast<const ACE_HEADER *>(entry)->AceType == ACCESS_ALLOWED_ACE_TYPE)
+            static_cast<ACCESS_ALLOWED_ACE *>(entry)->Mask &=
+                ~static_cast<ACCESS_MASK>(FILE_EXECUTE | GENERIC_EXECUTE);
+    }
+}
+
 bool LetsThisProcessRead(std::vector<char> &security) {
     using Token = UniqueHandle<KernelHandleTraits<true>>;
     Token process, token;
@@ -116,6 +141,8 @@ bool Look(const std::string &file, FileState &state, LookAt what) {
         Security(file, OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION);
     if (!LetsThisProcessRead(whole))
         state.security.clear();
+    else if (UnderWine())
+        WithoutExecuteRight(state.security);
     return true;
 }
 
@@ -172,7 +199,8 @@ class PendingFile {
 
     // One rename: the target is either the old file or the new one, never a mix. ReplaceFile
     // would keep more of the old file's identity, but some of its failures leave the target's
-    // name on no file at all.
+    // name on no file at all, and Wine's moves the old file away before the new one comes, which
+    // keeps neither its mode nor the name on a file all the while.
     bool TakePlaceOf(const std::string &target, bool replacing) {
         const DWORD flags = MOVEFILE_WRITE_THROUGH | (replacing ? MOVEFILE_REPLACE_EXISTING : 0);
         if (!RetryBriefly([&] { return MoveFileExA(path_.c_str(), target.c_str(), flags) != FALSE; }))
@@ -270,7 +298,7 @@ Backup MakeBackup(const std::string &file) {
     if (BackedUp.count(key) != 0)
         return Backup::Kept;
     FileState state;
-    if (!Look(file, state, LookAt::Bytes))
+    if (!Look(file, state, LookAt::Both))
         return Backup::Failed;
     if (!state.exists)
         return Backup::NoFile;
@@ -280,9 +308,10 @@ Backup MakeBackup(const std::string &file) {
         return Backup::Kept;
     }
     // Made under a name of its own first, so that a copy that fails half-way never touches the
-    // earlier one.
+    // earlier one. It keeps the file's access list: a private file's copy stays private.
     PendingFile pending;
-    if (!pending.Make(backup, state.bytes, FILE_ATTRIBUTE_NORMAL, {}) || !pending.TakePlaceOf(backup, true))
+    if (!pending.Make(backup, state.bytes, FILE_ATTRIBUTE_NORMAL, state.security) ||
+        !pending.TakePlaceOf(backup, true))
         return Backup::Failed;
     BackedUp.insert(key);
     return Backup::Made;
