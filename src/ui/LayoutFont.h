@@ -2,7 +2,7 @@
 // The fonts the layout asks for, made at a resolution. "MS Sans Serif" is a raster font on
 // Windows, drawn in a few sizes only and with bold synthesized; where the font the system
 // actually selects would cut a caption, lose the weight asked for or fall well short of the
-// size, the standard dialog face "MS Shell Dlg" stands in for it, where that one does not.
+// size, one of the faces below stands in for it, where that one does not.
 #include <windows.h>
 
 #include <string>
