@@ -5,6 +5,7 @@
 #include "frmAboutLayout.h"
 #include "frmMapLayout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -128,35 +129,106 @@ template <std::size_t N> void ExpectCaptionsFit(HWND window, const std::array<Co
     }
 }
 
-// Every caption asked for in bold is in a font the system selects as bold, whatever the
-// resolution: a raster face may come in regular only.
+struct Drawn {
+    long ink;   // pixels' worth of black
+    long width; // pixels from the first inked column to the last
+};
+
+// `text` drawn in `font` in black on white, smoothed or not as the system draws it.
+Drawn Draw(HFONT font, const std::string &text) {
+    constexpr int Width = 1200, Height = 120;
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof info.bmiHeader, Width, -Height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void *bits = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    const RECT all{0, 0, Width, Height};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetBkMode(dc, TRANSPARENT);
+    TextOutA(dc, 4, 4, text.c_str(), static_cast<int>(text.size()));
+    GdiFlush();
+    const auto *pixels = static_cast<const DWORD *>(bits);
+    long darkness = 0;
+    int first = Width, last = -1;
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x) {
+            const DWORD pixel = pixels[y * Width + x];
+            const long dark =
+                3 * 255 - static_cast<long>((pixel & 0xFF) + (pixel >> 8 & 0xFF) + (pixel >> 16 & 0xFF));
+            darkness += dark;
+            if (dark > 3 * 64) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+        }
+    SelectObject(dc, oldFont);
+    SelectObject(dc, oldBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return {darkness / (3 * 255), last - first + 1};
+}
+
+// Every caption asked for in bold is drawn bold, whatever the resolution: darker than the same
+// face in regular weight by a fifth at least, and as dark for its width, so that its letters are
+// not merely set wider apart. The weight the system reports is the weight asked for, whatever
+// the face draws.
 template <std::size_t N> void ExpectBoldStaysBold(HWND window, const std::array<ControlSpec, N> &controls) {
     for (const auto &layout : controls) {
-        if (FontTable[static_cast<std::size_t>(layout.font)].weight < FW_BOLD)
+        const std::string text = WindowText(GetDlgItem(window, layout.id));
+        if (FontTable[static_cast<std::size_t>(layout.font)].weight < FW_BOLD || text.empty())
             continue;
-        HWND control = GetDlgItem(window, layout.id);
-        HDC dc = GetDC(control);
-        HGDIOBJ old = SelectObject(dc, GetWindowFont(control));
+        HFONT font = GetWindowFont(GetDlgItem(window, layout.id));
+        HDC dc = GetDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, font);
         TEXTMETRICA metrics{};
         GetTextMetricsA(dc, &metrics);
         char face[LF_FACESIZE] = "";
         GetTextFaceA(dc, sizeof face, face);
-        // A TrueType face's own weight, which Wine draws in: a regular face asked for in bold
-        // reports the weight asked for but is drawn regular.
-        BYTE weightClass[2] = {};
-        const bool hasClass = GetFontData(dc, 'O' | 'S' << 8 | '/' << 16 | '2' << 24, 4, weightClass, 2) == 2;
         SelectObject(dc, old);
-        ReleaseDC(control, dc);
-        EXPECT_GE(metrics.tmWeight, FW_BOLD) << layout.id << " " << WindowText(control) << " in " << face;
-        // A raster face has no bold of its own: the system thickens its strokes by one pixel,
-        // which reads as bold at the small sizes only.
-        const bool raster = (metrics.tmPitchAndFamily & (TMPF_VECTOR | TMPF_TRUETYPE)) == 0;
-        EXPECT_FALSE(raster && metrics.tmHeight - metrics.tmInternalLeading > MaxRasterBoldEm)
-            << layout.id << " " << WindowText(control) << " in " << face << ", " << metrics.tmHeight << " px";
-        if (hasClass) {
-            EXPECT_GE(weightClass[0] << 8 | weightClass[1], FW_SEMIBOLD)
-                << layout.id << " " << WindowText(control) << " in " << face;
-        }
+        ReleaseDC(nullptr, dc);
+        SCOPED_TRACE(text + " in " + face + ", " + std::to_string(metrics.tmHeight) + " px");
+        EXPECT_GE(metrics.tmWeight, FW_BOLD);
+        LOGFONTA logFont{};
+        ASSERT_NE(GetObjectA(font, sizeof logFont, &logFont), 0);
+        logFont.lfWeight = FW_NORMAL;
+        HFONT regularFont = CreateFontIndirectA(&logFont);
+        const Drawn bold = Draw(font, text), regular = Draw(regularFont, text);
+        DeleteObject(regularFont);
+        EXPECT_GE(bold.ink * 10, regular.ink * 12) << bold.ink << " against " << regular.ink;
+        EXPECT_GE(bold.ink * regular.width, regular.ink * bold.width)
+            << bold.ink << " over " << bold.width << " px against " << regular.ink << " over "
+            << regular.width;
+    }
+}
+
+// The height of a control's letters, in pixels.
+int EmHeight(HWND control) {
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, GetWindowFont(control));
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return metrics.tmHeight - metrics.tmInternalLeading;
+}
+
+// Every caption is in proportion to the lists' text: the letters of a caption asked for in the
+// lists' size are from 0.85 to 1.2 times as high as the lists', and larger ones in their share.
+template <std::size_t N>
+void ExpectCaptionsInProportion(HWND window, const std::array<ControlSpec, N> &controls, int listEm) {
+    constexpr int ListSize = FontTable[static_cast<std::size_t>(FontId::Default)].centipoints;
+    for (const auto &layout : controls) {
+        HWND control = GetDlgItem(window, layout.id);
+        if (layout.kind == ControlKind::ListBox || layout.font == FontId::Marlett ||
+            WindowText(control).empty())
+            continue;
+        const int size = FontTable[static_cast<std::size_t>(layout.font)].centipoints;
+        const int em = EmHeight(control);
+        SCOPED_TRACE(WindowText(control));
+        EXPECT_GE(em * ListSize * 100, listEm * size * 85) << em << " px against the lists' " << listEm;
+        EXPECT_LE(em * ListSize * 100, listEm * size * 120) << em << " px against the lists' " << listEm;
     }
 }
 
@@ -189,6 +261,7 @@ TEST_F(MainWindowTest, LayoutFollowsTheScreensDpi) {
         ExpectPlaces(main(), 0, dpi);
         ExpectCaptionsFit(main(), frmMap::Controls);
         ExpectBoldStaysBold(main(), frmMap::Controls);
+        ExpectCaptionsInProportion(main(), frmMap::Controls, EmHeight(control(frmMap::lstMaps0)));
         ExpectLabelsClearOfOtherControls(main(), frmMap::Controls);
         // The widest counts a filter and a long list give, and a save into both files.
         SetWindowTextA(frmMap::lblMapCount(0), "30000 of 30000");
@@ -204,6 +277,7 @@ TEST_F(MainWindowTest, LayoutFollowsTheScreensDpi) {
     ExpectPlaces(frmAbout::hWnd(), 1, dpi);
     ExpectCaptionsFit(frmAbout::hWnd(), frmAbout::Controls);
     ExpectBoldStaysBold(frmAbout::hWnd(), frmAbout::Controls);
+    ExpectCaptionsInProportion(frmAbout::hWnd(), frmAbout::Controls, EmHeight(control(frmMap::lstMaps0)));
 }
 
 // Wine's screen resolution, read by each program as it starts; put back afterwards.

@@ -2,7 +2,7 @@
 // The fonts the layout asks for, made at a resolution. "MS Sans Serif" is a raster font on
 // Windows, drawn in a few sizes only and with bold synthesized; where the font the system
 // actually selects would cut a caption, lose the weight asked for or fall well short of the
-// size, the standard dialog face "MS Shell Dlg" stands in for it, where that one does not.
+// size, one of the faces below stands in for it, where that one does not.
 #include <windows.h>
 
 #include <string>
@@ -21,9 +21,11 @@ struct CaptionRoom {
     int width;
 };
 
-// The standard dialog faces, tried in this order. Windows maps "MS Shell Dlg" to a TrueType
-// face; Wine maps it to its raster "MS Sans Serif", and "MS Shell Dlg 2" to Tahoma.
-inline constexpr const char *FallbackFaces[] = {"MS Shell Dlg", "MS Shell Dlg 2"};
+// The standard dialog faces, then the TrueType twin of "MS Sans Serif", tried in this order.
+// Windows maps "MS Shell Dlg" to "Microsoft Sans Serif" and "MS Shell Dlg 2" to Tahoma. Wine
+// maps both to its own Tahoma, whose bold is the regular letters set wider apart, and
+// "Microsoft Sans Serif" to a system face with a bold of its own.
+inline constexpr const char *FallbackFaces[] = {"MS Shell Dlg", "MS Shell Dlg 2", "Microsoft Sans Serif"};
 
 // The font for `wanted` at `dpi` dots per inch, for the captions `captions`. The caller owns it.
 HFONT CreateLayoutFont(const FontSpec &wanted, int dpi, const std::vector<CaptionRoom> &captions);
@@ -33,14 +35,11 @@ struct SelectedFont {
     bool raster;
     int weight;
     int emHeight; // pixels, as lfHeight asks for them
-    // The weight the face's own file is drawn in (its OS/2 table's class), 0 where it has none:
-    // a regular TrueType face asked for in bold reports the weight asked for, and is drawn bold
-    // only by the system's simulation, which Wine leaves out.
-    int faceWeight;
+    // Whether it draws darker than the same face in regular weight. The weight reported is the
+    // weight asked for, whatever the face draws: a face's bold file may hold its regular
+    // letters only set wider apart (Wine's Tahoma), which reads as regular text letter-spaced.
+    bool drawnHeavier;
 };
-// A raster face has no bold of its own: the system thickens its strokes by one pixel, which
-// reads as bold up to this height of its letters (8 pt at 120 dpi), and as regular above it.
-inline constexpr int MaxRasterBoldEm = 14;
 // Whether the font the system selects draws in `weight` or heavier.
 bool DrawsInWeight(const SelectedFont &font, int weight);
 SelectedFont Selected(HFONT font);
