@@ -14,6 +14,7 @@
 #include "mdlTesk.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace frmMap {
@@ -75,21 +76,23 @@ std::string AsOnDisk(const std::string &path) {
 
 struct SaveTarget {
     std::string file;
-    StoredPlayList stored; // as the file holds it now
-    std::string bytes;     // the file's, which the list was read from
+    StoredPlayList stored;              // as the file holds it now
+    std::unique_ptr<FileAsRead> asRead; // the file's bytes, which the list was read from
 };
 
 // The 32-bit game's file always. The 64-bit build's own copy only where the game has one, and
 // where it holds a list the user never saw, only when the user says so. Empty: save nothing.
 std::vector<SaveTarget> SaveTargets(SaveTarget first, bool &unread) {
-    std::vector<SaveTarget> targets{std::move(first)};
+    std::vector<SaveTarget> targets;
+    targets.push_back(std::move(first));
     const std::string file64 = ConfigFilePath64();
     if (!IsFile(file64))
         return targets;
     SaveTarget target64{file64, {}, {}};
-    if (!ReadPlayList(CurrentRow(), file64, target64.stored, target64.bytes)) {
+    if (!ReadPlayList(CurrentRow(), file64, target64.stored, target64.asRead)) {
         unread = true;
-        return {target64};
+        targets.front() = std::move(target64);
+        return targets;
     }
     if (ShownEntries(target64.stored) != LoadedPlayList) {
         const std::string file = AsOnDisk(targets[0].file);
@@ -205,10 +208,12 @@ bool SaveWithoutUnwritable64(std::vector<SaveTarget> &targets) {
 
 // The longest names a save makes beside each file: the pending files of its copy and of its new
 // version. Checked before anything is made, so that a save either can make them all or says so.
+// The disk's spelling differs from the path in case alone, never in length, and looking it up
+// costs a search a folder: it is looked up for the message only.
 bool LongestPathTooLong(const std::vector<SaveTarget> &targets) {
     for (const SaveTarget &target : targets) {
-        const std::string pending = NextPendingPath(BackupPath(AsOnDisk(target.file)));
-        if (PathTooLong(pending)) {
+        if (PathTooLong(NextPendingPath(BackupPath(target.file)))) {
+            const std::string pending = NextPendingPath(BackupPath(AsOnDisk(target.file)));
             ShowError("Unable to save the play list to " + AsOnDisk(target.file) +
                       ": this editor must make files beside it, such as " + pending + ".\n\n" +
                       PathTooLongText(pending));
@@ -263,7 +268,7 @@ void cmdSave_Click() {
         return;
     // Decided again from the file, which the game may have written since the list was loaded.
     SaveTarget first{ConfigFilePath(), {}, {}};
-    if (!ReadPlayList(CurrentRow(), first.file, first.stored, first.bytes)) {
+    if (!ReadPlayList(CurrentRow(), first.file, first.stored, first.asRead)) {
         ShowUnreadable(first.file);
         return;
     }
@@ -312,7 +317,7 @@ void cmdSave_Click() {
     for (std::size_t i = 0; i < targets.size(); ++i) {
         const PlayListSave save{SectionsOf(CurrentRow()), CurrentRow().gameSectionWritten, texts[i],
                                 targets[i].stored.encoding};
-        const SaveOutcome outcome = SavePlayList(targets[i].file, save, targets[i].bytes);
+        const SaveOutcome outcome = SavePlayList(targets[i].file, save, *targets[i].asRead);
         if (outcome.failure != SaveFailure::None) {
             ShowError(FailedSaveMessage(targets, i, outcome));
             return;

@@ -18,3 +18,13 @@ bool ReadPlayList(const MapType &row, const std::string &file, StoredPlayList &l
     list = ReadPlayListText(bytes, SectionsOf(row));
     return true;
 }
+
+bool ReadPlayList(const MapType &row, const std::string &file, StoredPlayList &list,
+                  std::unique_ptr<FileAsRead> &asRead) {
+    std::string bytes;
+    if (!ReadWholeFile(file, bytes))
+        return false;
+    asRead = std::make_unique<FileAsRead>(std::move(bytes));
+    list = asRead->text.List(SectionsOf(row));
+    return true;
+}

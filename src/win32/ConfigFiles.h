@@ -1,7 +1,9 @@
 #pragma once
 // Where the game's configuration files are, and a map type's list read from one of them.
 #include "MapTypeTable.h"
+#include "SafeSave.h"
 
+#include <memory>
 #include <string>
 
 // GameFolder followed by "\system\UnrealTournament.ini", or the copy of it the user chose to
@@ -15,3 +17,6 @@ std::string ConfigFilePath64();
 // that waits out a brief lock, whose bytes are left in `bytes`. False where the file exists but
 // cannot be read.
 bool ReadPlayList(const MapType &row, const std::string &file, StoredPlayList &list, std::string &bytes);
+// The same, the bytes kept taken apart for a save.
+bool ReadPlayList(const MapType &row, const std::string &file, StoredPlayList &list,
+                  std::unique_ptr<FileAsRead> &asRead);

@@ -4,6 +4,7 @@
 #include "Win32Handles.h"
 
 #include <cstring>
+#include <memory>
 #include <set>
 
 std::function<void(const std::string &file)> BeforeLastLookForTests;
@@ -317,7 +318,7 @@ Backup MakeBackup(const std::string &file) {
     return Backup::Made;
 }
 
-SaveOutcome SavePlayList(const std::string &file, const PlayListSave &save, const std::string &asRead) {
+SaveOutcome SavePlayList(const std::string &file, const PlayListSave &save, const FileAsRead &asRead) {
     const std::string target = FinalPath(file);
     for (int attempt = 0; attempt < Attempts; ++attempt) {
         // The first new version is made from the bytes read when the save began; the last look
@@ -326,9 +327,9 @@ SaveOutcome SavePlayList(const std::string &file, const PlayListSave &save, cons
         if (!Look(target, state, attempt > 0 ? LookAt::Both : LookAt::Identity))
             return FailedWith(GetLastError());
         if (attempt == 0) {
-            if (!state.exists && !asRead.empty())
+            if (!state.exists && !asRead.bytes.empty())
                 continue;
-            state.bytes = asRead;
+            state.bytes = asRead.bytes;
         }
         if (state.attributes & FILE_ATTRIBUTE_READONLY)
             return Failed(SaveFailure::ReadOnly);
@@ -337,7 +338,11 @@ SaveOutcome SavePlayList(const std::string &file, const PlayListSave &save, cons
         // A new file in its place would leave the other names on the old list.
         if (state.links > 1)
             return {SaveFailure::HardLinks, 0, state.links};
-        const PlayListFile old(state.bytes);
+        // Taken apart again only where another program wrote the file since the save began.
+        std::unique_ptr<PlayListFile> readAgain;
+        if (attempt > 0)
+            readAgain = std::make_unique<PlayListFile>(state.bytes);
+        const PlayListFile &old = readAgain ? *readAgain : asRead.text;
         // Written meanwhile in another encoding, the file would take the texts for other characters.
         if (old.Encoding() != save.encoding)
             return Failed(SaveFailure::KeptChanging);

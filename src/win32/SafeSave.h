@@ -25,6 +25,14 @@ std::string FinalPath(const std::string &file);
 // none, reads as empty. False, with the last error set, where it stays held or cannot be read.
 bool ReadWholeFile(const std::string &file, std::string &bytes);
 
+// A file's bytes as read when a save began, taken apart once for its list, its new version and
+// that version's check. Neither copied nor moved: the lines view the bytes.
+struct FileAsRead {
+    explicit FileAsRead(std::string read) : bytes(std::move(read)), text(bytes) {}
+    const std::string bytes;
+    const PlayListFile text;
+};
+
 enum class Backup { Made, Kept, NoFile, Failed };
 // Copies `file` to BackupPath(file) before this run's first save into it; later calls keep that
 // copy (Kept), and so does a call that finds the file empty, as a save cut short by an earlier
@@ -60,7 +68,7 @@ struct PlayListSave {
 // still holds those bytes. Where another program wrote the file meanwhile, the list goes into
 // its new bytes, a few times at most. On any failure the file is exactly as another program
 // left it.
-SaveOutcome SavePlayList(const std::string &file, const PlayListSave &save, const std::string &asRead);
+SaveOutcome SavePlayList(const std::string &file, const PlayListSave &save, const FileAsRead &asRead);
 
 // Runs once a new version is ready, before the file's last look: tests widen that moment.
 extern std::function<void(const std::string &file)> BeforeLastLookForTests;
