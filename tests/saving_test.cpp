@@ -525,6 +525,28 @@ TEST_F(SavingTest, AUtf16NameBeyondTheCodePageKeepsItsBytesThroughAMoveAndASave)
         std::string::npos);
 }
 
+// Two names beyond the code page that the window shows alike ("CTF-??.unr") keep the file's
+// texts in their order, each text once, when another entry moves past them.
+TEST_F(SavingTest, TwoNamesShownAlikeKeepTheirTextsInTheirOrder) {
+    const auto utf16 = [](const std::u16string &text) {
+        std::string bytes;
+        for (const char16_t unit : text)
+            bytes += std::string{static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+        return bytes;
+    };
+    game.WriteIni("\xFF\xFE" + utf16(u"[Botpack.CTFMapList]\r\nMaps[0]=CTF-\u65E5\u672C.unr\r\nMaps[1]=CTF-"
+                                     u"\u4E2D\u56FD.unr\r\nMaps[2]=CTF-A.unr\r\nMaps[3]=\r\n"));
+    Open();
+    ASSERT_EQ(ListBox_GetCount(playList()), 3);
+    ListBox_SetCurSel(playList(), 2);
+    ClickControl(cmdUp);
+    ClickControl(cmdUp);
+    ClickControl(cmdSave);
+    EXPECT_NE(game.ReadIni().find(utf16(u"Maps[0]=CTF-A.unr\r\nMaps[1]=CTF-\u65E5\u672C.unr\r\nMaps[2]=CTF-"
+                                        u"\u4E2D\u56FD.unr\r\nMaps[3]=\r\n")),
+              std::string::npos);
+}
+
 // The game reads a value of any length; one of 256 characters once lost its end when it moved.
 TEST_F(SavingTest, A256CharacterValueSurvivesAMove) {
     const std::string value = "CTF-Face.unr?Game=Botpack.CTFGame?Mutator=" + std::string(214, 'x');

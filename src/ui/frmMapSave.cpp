@@ -211,16 +211,16 @@ bool SaveWithoutUnwritable64(std::vector<SaveTarget> &targets) {
 // The disk's spelling differs from the path in case alone, never in length, and looking it up
 // costs a search a folder: it is looked up for the message only.
 bool LongestPathTooLong(const std::vector<SaveTarget> &targets) {
-    for (const SaveTarget &target : targets) {
-        if (PathTooLong(NextPendingPath(BackupPath(target.file)))) {
-            const std::string pending = NextPendingPath(BackupPath(AsOnDisk(target.file)));
-            ShowError("Unable to save the play list to " + AsOnDisk(target.file) +
-                      ": this editor must make files beside it, such as " + pending + ".\n\n" +
-                      PathTooLongText(pending));
-            return true;
-        }
-    }
-    return false;
+    const auto tooLong = std::find_if(targets.begin(), targets.end(), [](const SaveTarget &target) {
+        return PathTooLong(NextPendingPath(BackupPath(target.file)));
+    });
+    if (tooLong == targets.end())
+        return false;
+    const std::string pending = NextPendingPath(BackupPath(AsOnDisk(tooLong->file)));
+    ShowError("Unable to save the play list to " + AsOnDisk(tooLong->file) +
+              ": this editor must make files beside it, such as " + pending + ".\n\n" +
+              PathTooLongText(pending));
+    return true;
 }
 
 // The file's texts of the entries, where the file can hold them all.

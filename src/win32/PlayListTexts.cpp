@@ -3,7 +3,7 @@
 #include "CodePageText.h"
 
 #include <algorithm>
-#include <deque>
+#include <string_view>
 #include <unordered_map>
 
 std::vector<std::string> ShownEntries(const StoredPlayList &list) {
@@ -16,19 +16,24 @@ std::vector<std::string> ShownEntries(const StoredPlayList &list) {
 bool FileTexts(const std::vector<std::string> &shown, const StoredPlayList &loaded,
                const std::vector<std::string> &loadedShown, TextEncoding to, std::vector<std::string> &texts,
                std::string &lacking) {
-    // Two names the code page shows alike keep their texts in their order.
-    std::unordered_map<std::string, std::deque<const std::string *>> given;
+    // Two names the code page shows alike keep their texts in their order. A list of thousands
+    // is converted at every save: one allocation a name at most, none for its key.
+    struct Given {
+        std::vector<const std::string *> texts;
+        std::size_t used = 0;
+    };
+    std::unordered_map<std::string_view, Given> given;
+    given.reserve(loadedShown.size());
     for (std::size_t i = 0; i < loadedShown.size() && i < loaded.entries.size(); ++i)
-        given[loadedShown[i]].push_back(&loaded.entries[i].text);
+        given[loadedShown[i]].texts.push_back(&loaded.entries[i].text);
     texts.clear();
     texts.reserve(shown.size());
     for (const std::string &entry : shown) {
         std::string text;
         bool held = true;
         const auto found = given.find(entry);
-        if (found != given.end() && !found->second.empty()) {
-            held = ConvertedText(*found->second.front(), loaded.encoding, to, text);
-            found->second.pop_front();
+        if (found != given.end() && found->second.used < found->second.texts.size()) {
+            held = ConvertedText(*found->second.texts[found->second.used++], loaded.encoding, to, text);
         } else {
             held = ConvertedText(entry, TextEncoding::CodePage, to, text);
         }
