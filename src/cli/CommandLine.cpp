@@ -11,6 +11,7 @@
 #include "UnifiedDiff.h"
 
 #include <algorithm>
+#include <exception>
 #include <istream>
 #include <iterator>
 #include <ostream>
@@ -52,6 +53,8 @@ std::string BytesOf(const ListPlace &place, bool mustExist) {
         return {};
     if (read.status == FileStatus::NotFound)
         throw Failure{ExitNotFound, "no file " + place.file + " for " + place.section};
+    if (read.status == FileStatus::TooLarge)
+        throw Failure{ExitUnreadable, read.reason};
     if (read.status != FileStatus::Ok)
         throw Failure{ExitUnreadable, "cannot read " + read.reason};
     return bytes;
@@ -217,14 +220,20 @@ std::vector<std::string> EntriesToSet(const Run &run) {
     if ((!run.args.from.empty()) + fromStdin + (!names.empty() && !fromStdin) != 1)
         throw Failure{ExitUsage,
                       "set takes the maps as arguments, or --from FILE, or - for the standard input"};
-    if (fromStdin)
-        return MapsFromLines(run.in);
-    if (run.args.from.empty())
+    if (run.args.from.empty() && !fromStdin)
         return MapsOf(names);
     std::string text;
-    if (const FileResult read = ReadFileBytes(run.args.from, text); read.status != FileStatus::Ok)
+    if (fromStdin) {
+        text.resize(MapListInputLimit + 1);
+        run.in.read(&text[0], static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<std::size_t>(run.in.gcount()));
+        if (text.size() > MapListInputLimit)
+            throw Failure{ExitUnreadable, TooLargeReason("the standard input", MapListInputLimit)};
+    } else if (const FileResult read = ReadFileBytes(run.args.from, text, MapListInputLimit);
+               read.status != FileStatus::Ok) {
         throw Failure{read.status == FileStatus::NotFound ? ExitNotFound : ExitUnreadable,
-                      "cannot read " + read.reason};
+                      read.status == FileStatus::TooLarge ? read.reason : "cannot read " + read.reason};
+    }
     std::istringstream lines(text);
     return MapsFromLines(lines);
 }
@@ -269,8 +278,8 @@ std::vector<std::string> EditedEntries(const Run &run, std::vector<std::string> 
     }
     RequireOperands(run, 2, 2);
     int from = 0;
-    if (run.args.to < 0 || run.args.operands[1].find_first_not_of("0123456789") != std::string::npos ||
-        run.args.operands[1].size() > 5)
+    if (run.args.to < 0 || run.args.operands[1].empty() ||
+        run.args.operands[1].find_first_not_of("0123456789") != std::string::npos || run.args.operands[1].size() > 5)
         throw Failure{ExitUsage, "usage: varnock-cli move LIST N --to M"};
     from = std::stoi(run.args.operands[1]);
     CheckPlace(static_cast<std::size_t>(from), entries.size(), "entry");
@@ -357,8 +366,14 @@ int RunCommandLine(const std::vector<std::string> &arguments, std::istream &in, 
         err << "varnock-cli: " << error << "\n";
         return code;
     }
-    const std::vector<ListPlace> lists = ListsOf(install);
-    const Run run{args, install, lists, in, out, err};
+    const FoundLists found = ListsOf(install);
+    if (!found.tooLarge.empty()) {
+        err << "varnock-cli: " << found.tooLarge << "\n";
+        return ExitUnreadable;
+    }
+    for (const std::string &note : found.notes)
+        err << "varnock-cli: " << note << "\n";
+    const Run run{args, install, found.lists, in, out, err};
     try {
         if (args.command == "lists")
             return Lists(run);
@@ -375,4 +390,18 @@ int RunCommandLine(const std::vector<std::string> &arguments, std::istream &in, 
         err << "varnock-cli: " << failure.message << "\n";
         return failure.code;
     }
+}
+
+int RunCommandLineSafely(const std::vector<std::string> &arguments, std::istream &in, std::ostream &out,
+                         std::ostream &err) {
+    // Out of memory or any other fault of this run: a write never gets as far as its rename
+    // then, so the file is as it was.
+    try {
+        return RunCommandLine(arguments, in, out, err);
+    } catch (const std::exception &fault) {
+        err << "varnock-cli: stopped by a fault (" << fault.what() << "); the files are as they were\n";
+    } catch (...) {
+        err << "varnock-cli: stopped by a fault; the files are as they were\n";
+    }
+    return ExitCannotWrite;
 }

@@ -47,10 +47,15 @@ struct CloseFolder {
 };
 using Folder = std::unique_ptr<DIR, CloseFolder>;
 
-bool ReadAll(int fd, std::string &bytes) {
+// False with errno EFBIG past `limit`.
+bool ReadAll(int fd, std::string &bytes, std::size_t limit = ConfigurationFileLimit) {
     bytes.clear();
     char buffer[65536];
     for (;;) {
+        if (bytes.size() > limit) {
+            errno = EFBIG;
+            return false;
+        }
         const ssize_t got = read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
@@ -185,12 +190,21 @@ std::vector<std::string> FilesIn(const std::string &folder) {
     return names;
 }
 
-FileResult ReadFileBytes(const std::string &path, std::string &bytes) {
+FileResult ReadFileBytes(const std::string &path, std::string &bytes, std::size_t limit) {
     const Descriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0)
         return {errno == ENOENT ? FileStatus::NotFound : FileStatus::Unreadable, path + ": " + Reason(errno)};
-    if (!ReadAll(fd.get(), bytes))
+    struct stat st {};
+    // A device or a pipe tells no size; the read's own count stops those.
+    const bool tooLarge = fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) &&
+                          static_cast<unsigned long long>(st.st_size) > limit;
+    if (tooLarge || !ReadAll(fd.get(), bytes, limit)) {
+        if (tooLarge || errno == EFBIG) {
+            bytes.clear();
+            return {FileStatus::TooLarge, TooLargeReason(path, limit)};
+        }
         return {FileStatus::Unreadable, path + ": " + Reason(errno)};
+    }
     return {};
 }
 
