@@ -311,16 +311,15 @@ int Write(const Run &run) {
         run.out << UnifiedDiff(bytes, next, place.file, place.file);
         return ExitChangesPending;
     }
-    if (!run.install.folder.empty()) {
-        const std::string running = ProgramRunningFrom(run.install.folder);
+    for (const std::string &folder : run.install.runningFolders) {
+        const std::string running = ProgramRunningFrom(folder);
         const std::string hint =
             "A running game or server puts its own list back at its next map change and when it "
             "exits; from 469d on, its console command \"ReloadConfig " +
             place.section + "\" makes it read the new list.";
         if (!running.empty() && !run.args.force)
-            throw Failure{ExitGameRunning, "a game or server runs from " + run.install.folder + " (process " +
-                                               running + "); nothing was written. " + hint +
-                                               " --force writes all the same."};
+            throw Failure{ExitGameRunning, "a game or server runs from " + folder + " (process " + running +
+                                               "); nothing was written. " + hint + " --force writes all the same."};
         if (!running.empty())
             run.err << "varnock-cli: written while process " << running << " runs. " << hint << "\n";
     }

@@ -32,6 +32,8 @@ std::string JoinPath(const std::string &folder, const std::string &name);
 // The path from the root, for a path given relative to the working folder.
 std::string AbsolutePath(const std::string &path);
 std::string FolderOf(const std::string &path);
+// The path from the root with every link followed, where it exists; else AbsolutePath's.
+std::string RealPath(const std::string &path);
 
 // A program running from inside `install` (its program file or its working folder), as
 // "<id> <program>"; empty where none is. This program's own callers (the shell or script that

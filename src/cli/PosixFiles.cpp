@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -111,6 +112,41 @@ std::set<std::string> ThisAndItsCallers() {
     return ids;
 }
 
+// A program argument as a path of this system: Wine's Z: drive is the root.
+std::string AsLocalPath(std::string argument) {
+    if (argument.size() > 2 && (argument[0] == 'Z' || argument[0] == 'z') && argument[1] == ':' &&
+        (argument[2] == '\\' || argument[2] == '/')) {
+        argument.erase(0, 2);
+        std::replace(argument.begin(), argument.end(), '\\', '/');
+    }
+    return argument;
+}
+
+std::string LowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return text;
+}
+
+// An argument of the process that names a path inside `root` (a game run by Wine: its program
+// file is Wine's own and its working folder may be anywhere), compared without regard to case
+// as Windows compares names; empty where none does.
+std::string ArgumentInside(const std::string &id, const std::string &root) {
+    std::ifstream file("/proc/" + id + "/cmdline", std::ios::binary);
+    std::string argument;
+    const std::string lowerRoot = LowerCase(root);
+    while (std::getline(file, argument, '\0')) {
+        const std::string path = AsLocalPath(argument);
+        if (path.empty() || path[0] != '/')
+            continue;
+        const std::string lower = LowerCase(Resolved(path));
+        if (lower.size() > lowerRoot.size() && lower.compare(0, lowerRoot.size(), lowerRoot) == 0 &&
+            (lowerRoot.back() == '/' || lower[lowerRoot.size()] == '/'))
+            return argument;
+    }
+    return {};
+}
+
 struct Pending {
     std::string name;
     int fd = -1;
@@ -215,6 +251,11 @@ std::string AbsolutePath(const std::string &path) {
     return here ? JoinPath(here.get(), path) : path;
 }
 
+std::string RealPath(const std::string &path) {
+    std::unique_ptr<char, decltype(&std::free)> real(realpath(path.c_str(), nullptr), &std::free);
+    return real ? std::string(real.get()) : AbsolutePath(path);
+}
+
 std::string HomeFolder() {
     const char *home = std::getenv("HOME");
     return home ? home : "";
@@ -234,6 +275,9 @@ std::string ProgramRunningFrom(const std::string &install) {
         const std::string id = entry->d_name;
         if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos || ours.count(id))
             continue;
+        const std::string named = ArgumentInside(id, root);
+        if (!named.empty())
+            return id + " " + named;
         for (const char *link : {"exe", "cwd"}) {
             char target[PATH_MAX];
             const ssize_t length = readlink(("/proc/" + id + "/" + link).c_str(), target, sizeof target - 1);

@@ -143,6 +143,10 @@ std::string AbsolutePath(const std::string &path) {
     return FullPath(path);
 }
 
+std::string RealPath(const std::string &path) {
+    return FullPath(path);
+}
+
 std::string HomeFolder() {
     const char *home = std::getenv("USERPROFILE");
     return home ? home : "";
