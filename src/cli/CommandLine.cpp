@@ -106,7 +106,7 @@ int Lists(const Run &run) {
     for (const ListPlace &place : run.lists) {
         const ListRead stored = ReadList(BytesOf(place, false), place);
         if (run.args.json)
-            json += std::string(json.size() > 1 ? ",\n " : "") + "{\"name\": " + JsonString(place.shortName) +
+            json += std::string(json.size() > 1 ? ",\n " : "") + "{\"name\": " + JsonString(NameOf(place)) +
                     ", \"section\": " + JsonString(place.section) + ", \"file\": " + JsonString(place.file) +
                     ", \"count\": " + std::to_string(stored.entries.size()) +
                     ", \"capacity\": " + std::to_string(stored.capacity) + "}";
@@ -195,9 +195,15 @@ int Check(const Run &run) {
     return found ? ExitProblemsFound : ExitDone;
 }
 
+std::string MapNamed(const std::string &name) {
+    if (name.empty() || name.find_first_of("\r\n") != std::string::npos)
+        throw Failure{ExitUsage, "a map's name is neither empty nor broken across lines"};
+    return MapEntryName(name);
+}
+
 std::vector<std::string> MapsOf(const std::vector<std::string> &names) {
     std::vector<std::string> maps;
-    std::transform(names.begin(), names.end(), std::back_inserter(maps), MapEntryName);
+    std::transform(names.begin(), names.end(), std::back_inserter(maps), MapNamed);
     return maps;
 }
 
@@ -209,7 +215,7 @@ std::vector<std::string> MapsFromLines(std::istream &in) {
             line.pop_back();
         const std::size_t first = line.find_first_not_of(" \t");
         if (first != std::string::npos && line[first] != '#')
-            maps.push_back(MapEntryName(line.substr(first)));
+            maps.push_back(MapNamed(line.substr(first)));
     }
     return maps;
 }
@@ -246,7 +252,7 @@ void CheckPlace(std::size_t place, std::size_t size, const char *what) {
 
 std::vector<std::string> EditedEntries(const Run &run, std::vector<std::string> entries) {
     const std::string &command = run.args.command;
-    const std::vector<std::string> maps = MapsOf({run.args.operands.begin() + 1, run.args.operands.end()});
+    const auto maps = [&] { return MapsOf({run.args.operands.begin() + 1, run.args.operands.end()}); };
     if (command == "set")
         return EntriesToSet(run);
     if (command == "clear") {
@@ -258,18 +264,19 @@ std::vector<std::string> EditedEntries(const Run &run, std::vector<std::string> 
         const std::size_t at = run.args.at < 0 ? entries.size() : static_cast<std::size_t>(run.args.at);
         if (at > entries.size())
             CheckPlace(at, entries.size() + 1, "--at");
-        entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(at), maps.begin(), maps.end());
+        const std::vector<std::string> added = maps();
+        entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(at), added.begin(), added.end());
         return entries;
     }
     if (command == "remove") {
-        if ((run.args.index >= 0) == (maps.size() > 0))
+        if ((run.args.index >= 0) == (run.args.operands.size() > 1))
             throw Failure{ExitUsage, "remove takes maps or --index N, one of the two"};
         if (run.args.index >= 0) {
             CheckPlace(static_cast<std::size_t>(run.args.index), entries.size(), "--index");
             entries.erase(entries.begin() + run.args.index);
             return entries;
         }
-        const std::set<std::string> gone = LowerNames(maps);
+        const std::set<std::string> gone = LowerNames(maps());
         entries.erase(
             std::remove_if(entries.begin(), entries.end(),
                            [&](const std::string &entry) { return gone.count(AsciiLowerCase(entry)) > 0; }),
@@ -311,6 +318,14 @@ int Write(const Run &run) {
         run.out << UnifiedDiff(bytes, next, place.file, place.file);
         return ExitChangesPending;
     }
+    // The game never plays what stands after the first empty slot, but those maps are the
+    // user's: a write that drops them is asked for.
+    if (stored.afterGap > 0 && !run.args.force)
+        throw Failure{ExitCannotWrite,
+                      std::to_string(stored.afterGap) + " map" + (stored.afterGap == 1 ? "" : "s") +
+                          " of " + place.section + " stand after its first empty slot, which the game "
+                          "never plays; this write would remove them, so nothing was written. --force "
+                          "writes all the same."};
     for (const std::string &folder : run.install.runningFolders) {
         const std::string running = ProgramRunningFrom(folder);
         const std::string hint =
