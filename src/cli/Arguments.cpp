@@ -111,6 +111,10 @@ bool ParseArguments(const std::vector<std::string> &arguments, Arguments &parsed
         const std::size_t equals = argument.find('=');
         if (equals != std::string::npos)
             option = argument.substr(0, equals), value = argument.substr(equals + 1);
+        if (!TakesValue(option) && equals != std::string::npos) {
+            error = option + " takes no value";
+            return false;
+        }
         if (TakesValue(option) && equals == std::string::npos) {
             if (i + 1 == arguments.size()) {
                 error = option + " needs a value";

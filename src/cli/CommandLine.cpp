@@ -11,6 +11,7 @@
 #include "UnifiedDiff.h"
 
 #include <algorithm>
+#include <exception>
 #include <istream>
 #include <iterator>
 #include <ostream>
@@ -52,6 +53,8 @@ std::string BytesOf(const ListPlace &place, bool mustExist) {
         return {};
     if (read.status == FileStatus::NotFound)
         throw Failure{ExitNotFound, "no file " + place.file + " for " + place.section};
+    if (read.status == FileStatus::TooLarge)
+        throw Failure{ExitUnreadable, read.reason};
     if (read.status != FileStatus::Ok)
         throw Failure{ExitUnreadable, "cannot read " + read.reason};
     return bytes;
@@ -103,7 +106,7 @@ int Lists(const Run &run) {
     for (const ListPlace &place : run.lists) {
         const ListRead stored = ReadList(BytesOf(place, false), place);
         if (run.args.json)
-            json += std::string(json.size() > 1 ? ",\n " : "") + "{\"name\": " + JsonString(place.shortName) +
+            json += std::string(json.size() > 1 ? ",\n " : "") + "{\"name\": " + JsonString(NameOf(place)) +
                     ", \"section\": " + JsonString(place.section) + ", \"file\": " + JsonString(place.file) +
                     ", \"count\": " + std::to_string(stored.entries.size()) +
                     ", \"capacity\": " + std::to_string(stored.capacity) + "}";
@@ -192,9 +195,15 @@ int Check(const Run &run) {
     return found ? ExitProblemsFound : ExitDone;
 }
 
+std::string MapNamed(const std::string &name) {
+    if (name.empty() || name.find_first_of("\r\n") != std::string::npos)
+        throw Failure{ExitUsage, "a map's name is neither empty nor broken across lines"};
+    return MapEntryName(name);
+}
+
 std::vector<std::string> MapsOf(const std::vector<std::string> &names) {
     std::vector<std::string> maps;
-    std::transform(names.begin(), names.end(), std::back_inserter(maps), MapEntryName);
+    std::transform(names.begin(), names.end(), std::back_inserter(maps), MapNamed);
     return maps;
 }
 
@@ -206,7 +215,7 @@ std::vector<std::string> MapsFromLines(std::istream &in) {
             line.pop_back();
         const std::size_t first = line.find_first_not_of(" \t");
         if (first != std::string::npos && line[first] != '#')
-            maps.push_back(MapEntryName(line.substr(first)));
+            maps.push_back(MapNamed(line.substr(first)));
     }
     return maps;
 }
@@ -217,14 +226,20 @@ std::vector<std::string> EntriesToSet(const Run &run) {
     if ((!run.args.from.empty()) + fromStdin + (!names.empty() && !fromStdin) != 1)
         throw Failure{ExitUsage,
                       "set takes the maps as arguments, or --from FILE, or - for the standard input"};
-    if (fromStdin)
-        return MapsFromLines(run.in);
-    if (run.args.from.empty())
+    if (run.args.from.empty() && !fromStdin)
         return MapsOf(names);
     std::string text;
-    if (const FileResult read = ReadFileBytes(run.args.from, text); read.status != FileStatus::Ok)
+    if (fromStdin) {
+        text.resize(MapListInputLimit + 1);
+        run.in.read(&text[0], static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<std::size_t>(run.in.gcount()));
+        if (text.size() > MapListInputLimit)
+            throw Failure{ExitUnreadable, TooLargeReason("the standard input", MapListInputLimit)};
+    } else if (const FileResult read = ReadFileBytes(run.args.from, text, MapListInputLimit);
+               read.status != FileStatus::Ok) {
         throw Failure{read.status == FileStatus::NotFound ? ExitNotFound : ExitUnreadable,
-                      "cannot read " + read.reason};
+                      read.status == FileStatus::TooLarge ? read.reason : "cannot read " + read.reason};
+    }
     std::istringstream lines(text);
     return MapsFromLines(lines);
 }
@@ -237,7 +252,7 @@ void CheckPlace(std::size_t place, std::size_t size, const char *what) {
 
 std::vector<std::string> EditedEntries(const Run &run, std::vector<std::string> entries) {
     const std::string &command = run.args.command;
-    const std::vector<std::string> maps = MapsOf({run.args.operands.begin() + 1, run.args.operands.end()});
+    const auto maps = [&] { return MapsOf({run.args.operands.begin() + 1, run.args.operands.end()}); };
     if (command == "set")
         return EntriesToSet(run);
     if (command == "clear") {
@@ -249,18 +264,19 @@ std::vector<std::string> EditedEntries(const Run &run, std::vector<std::string> 
         const std::size_t at = run.args.at < 0 ? entries.size() : static_cast<std::size_t>(run.args.at);
         if (at > entries.size())
             CheckPlace(at, entries.size() + 1, "--at");
-        entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(at), maps.begin(), maps.end());
+        const std::vector<std::string> added = maps();
+        entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(at), added.begin(), added.end());
         return entries;
     }
     if (command == "remove") {
-        if ((run.args.index >= 0) == (maps.size() > 0))
+        if ((run.args.index >= 0) == (run.args.operands.size() > 1))
             throw Failure{ExitUsage, "remove takes maps or --index N, one of the two"};
         if (run.args.index >= 0) {
             CheckPlace(static_cast<std::size_t>(run.args.index), entries.size(), "--index");
             entries.erase(entries.begin() + run.args.index);
             return entries;
         }
-        const std::set<std::string> gone = LowerNames(maps);
+        const std::set<std::string> gone = LowerNames(maps());
         entries.erase(
             std::remove_if(entries.begin(), entries.end(),
                            [&](const std::string &entry) { return gone.count(AsciiLowerCase(entry)) > 0; }),
@@ -269,8 +285,8 @@ std::vector<std::string> EditedEntries(const Run &run, std::vector<std::string> 
     }
     RequireOperands(run, 2, 2);
     int from = 0;
-    if (run.args.to < 0 || run.args.operands[1].find_first_not_of("0123456789") != std::string::npos ||
-        run.args.operands[1].size() > 5)
+    if (run.args.to < 0 || run.args.operands[1].empty() ||
+        run.args.operands[1].find_first_not_of("0123456789") != std::string::npos || run.args.operands[1].size() > 5)
         throw Failure{ExitUsage, "usage: varnock-cli move LIST N --to M"};
     from = std::stoi(run.args.operands[1]);
     CheckPlace(static_cast<std::size_t>(from), entries.size(), "entry");
@@ -302,16 +318,23 @@ int Write(const Run &run) {
         run.out << UnifiedDiff(bytes, next, place.file, place.file);
         return ExitChangesPending;
     }
-    if (!run.install.folder.empty()) {
-        const std::string running = ProgramRunningFrom(run.install.folder);
+    // The game never plays what stands after the first empty slot, but those maps are the
+    // user's: a write that drops them is asked for.
+    if (stored.afterGap > 0 && !run.args.force)
+        throw Failure{ExitCannotWrite,
+                      std::to_string(stored.afterGap) + " map" + (stored.afterGap == 1 ? "" : "s") +
+                          " of " + place.section + " stand after its first empty slot, which the game "
+                          "never plays; this write would remove them, so nothing was written. --force "
+                          "writes all the same."};
+    for (const std::string &folder : run.install.runningFolders) {
+        const std::string running = ProgramRunningFrom(folder);
         const std::string hint =
             "A running game or server puts its own list back at its next map change and when it "
             "exits; from 469d on, its console command \"ReloadConfig " +
             place.section + "\" makes it read the new list.";
         if (!running.empty() && !run.args.force)
-            throw Failure{ExitGameRunning, "a game or server runs from " + run.install.folder + " (process " +
-                                               running + "); nothing was written. " + hint +
-                                               " --force writes all the same."};
+            throw Failure{ExitGameRunning, "a game or server runs from " + folder + " (process " + running +
+                                               "); nothing was written. " + hint + " --force writes all the same."};
         if (!running.empty())
             run.err << "varnock-cli: written while process " << running << " runs. " << hint << "\n";
     }
@@ -357,8 +380,14 @@ int RunCommandLine(const std::vector<std::string> &arguments, std::istream &in, 
         err << "varnock-cli: " << error << "\n";
         return code;
     }
-    const std::vector<ListPlace> lists = ListsOf(install);
-    const Run run{args, install, lists, in, out, err};
+    const FoundLists found = ListsOf(install);
+    if (!found.tooLarge.empty()) {
+        err << "varnock-cli: " << found.tooLarge << "\n";
+        return ExitUnreadable;
+    }
+    for (const std::string &note : found.notes)
+        err << "varnock-cli: " << note << "\n";
+    const Run run{args, install, found.lists, in, out, err};
     try {
         if (args.command == "lists")
             return Lists(run);
@@ -375,4 +404,18 @@ int RunCommandLine(const std::vector<std::string> &arguments, std::istream &in, 
         err << "varnock-cli: " << failure.message << "\n";
         return failure.code;
     }
+}
+
+int RunCommandLineSafely(const std::vector<std::string> &arguments, std::istream &in, std::ostream &out,
+                         std::ostream &err) {
+    // Out of memory or any other fault of this run: a write never gets as far as its rename
+    // then, so the file is as it was.
+    try {
+        return RunCommandLine(arguments, in, out, err);
+    } catch (const std::exception &fault) {
+        err << "varnock-cli: stopped by a fault (" << fault.what() << "); the files are as they were\n";
+    } catch (...) {
+        err << "varnock-cli: stopped by a fault; the files are as they were\n";
+    }
+    return ExitCannotWrite;
 }

@@ -7,3 +7,8 @@
 // The exit code (ExitCodes.h). `arguments` excludes the program's name.
 int RunCommandLine(const std::vector<std::string> &arguments, std::istream &in, std::ostream &out,
                    std::ostream &err);
+
+// RunCommandLine, with any fault it throws (out of memory) told on `err` as exit 73: the files
+// are as they were.
+int RunCommandLineSafely(const std::vector<std::string> &arguments, std::istream &in, std::ostream &out,
+                         std::ostream &err);

@@ -1,11 +1,12 @@
 #pragma once
 // The few file services the command line needs, one implementation a platform: PosixFiles.cpp
 // on Linux, Win32Files.cpp on Windows. Paths are the system's own narrow strings.
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
 
-enum class FileStatus { Ok, NotFound, Unreadable, CannotWrite, KeptChanging, FailedCheck };
+enum class FileStatus { Ok, NotFound, Unreadable, TooLarge, CannotWrite, KeptChanging, FailedCheck };
 struct FileResult {
     FileStatus status = FileStatus::Ok;
     std::string reason; // in plain words, for the message
@@ -15,13 +16,24 @@ bool IsFolder(const std::string &path);
 bool IsFile(const std::string &path);
 // The plain names of the folder's files, in no set order.
 std::vector<std::string> FilesIn(const std::string &folder);
-FileResult ReadFileBytes(const std::string &path, std::string &bytes);
+// The largest configuration file read, as the window's; and the largest list of maps given, room
+// for 4,096 entries many times over. Past them a read stops, whatever the file or pipe holds.
+inline constexpr std::size_t ConfigurationFileLimit = 256u << 20;
+inline constexpr std::size_t MapListInputLimit = 16u << 20;
+// The file's bytes; TooLarge where it holds more than `limit`.
+FileResult ReadFileBytes(const std::string &path, std::string &bytes,
+                         std::size_t limit = ConfigurationFileLimit);
+inline std::string TooLargeReason(const std::string &path, std::size_t limit) {
+    return path + " holds more than " + std::to_string(limit >> 20) + " MiB; nothing was read from it";
+}
 // The user's home folder, or empty where the system names none.
 std::string HomeFolder();
 std::string JoinPath(const std::string &folder, const std::string &name);
 // The path from the root, for a path given relative to the working folder.
 std::string AbsolutePath(const std::string &path);
 std::string FolderOf(const std::string &path);
+// The path from the root with every link followed, where it exists; else AbsolutePath's.
+std::string RealPath(const std::string &path);
 
 // A program running from inside `install` (its program file or its working folder), as
 // "<id> <program>"; empty where none is. This program's own callers (the shell or script that

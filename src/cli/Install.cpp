@@ -49,10 +49,11 @@ bool FindInstall(const InstallOptions &options, Install &install, std::string &e
             error = "no configuration file " + options.ini;
             return false;
         }
+        // A link's own folder tells nothing of the install: the file it leads to does.
+        const std::string real = RealPath(options.ini);
         install.mainFile = options.ini;
-        install.systemFolder = FolderOf(options.ini);
-        AddGameFolders(install,
-                       options.game.empty() ? FolderOf(FolderOf(AbsolutePath(options.ini))) : options.game);
+        install.systemFolder = FolderOf(real);
+        AddGameFolders(install, options.game.empty() ? FolderOf(install.systemFolder) : options.game);
     } else if (options.home) {
         const std::string home = HomeFolder();
         install.systemFolder = JoinPath(JoinPath(home, ".utpg"), "System");
@@ -91,5 +92,9 @@ bool FindInstall(const InstallOptions &options, Install &install, std::string &e
         return false;
     }
     install.declaringFolders.push_back(install.systemFolder);
+    for (const std::string &folder : {install.folder, FolderOf(RealPath(install.systemFolder))})
+        if (!folder.empty() && std::find(install.runningFolders.begin(), install.runningFolders.end(),
+                                         RealPath(folder)) == install.runningFolders.end())
+            install.runningFolders.push_back(RealPath(folder));
     return true;
 }

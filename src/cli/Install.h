@@ -8,6 +8,9 @@ struct Install {
     std::string mainFile;     // the configuration file
     std::string systemFolder; // the folder that holds it, and the mods' .ini files
     std::string folder;       // the game's own folder; empty where not known
+    // Where a running game or server would run from: the game's folder, and the one above the
+    // configuration's folder (~/.utpg for ~/.utpg/System), links followed.
+    std::vector<std::string> runningFolders;
     std::string mapsFolder;   // empty where not known
     // The folders whose .int files may declare lists.
     std::vector<std::string> declaringFolders;

@@ -16,9 +16,14 @@ struct ListPlace {
     int mapType = -1;      // the row of MapTypeTable, for the stock lists
 };
 
-// The four stock lists, and every list a mod's .int declares or a section with Maps[n] keys
-// holds, in that order.
-std::vector<ListPlace> ListsOf(const Install &install);
+struct FoundLists {
+    // The four stock lists, and every list a mod's .int declares or a section with Maps[n]
+    // keys holds, in that order.
+    std::vector<ListPlace> lists;
+    std::vector<std::string> notes; // sections found in several files, and the one taken
+    std::string tooLarge;           // the reason, where a file searched was too large to read
+};
+FoundLists ListsOf(const Install &install);
 
 // The list `name` names (a short name or a section name), or false.
 bool FindList(const std::vector<ListPlace> &lists, const std::string &name, ListPlace &place);

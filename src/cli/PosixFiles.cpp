@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -47,10 +48,15 @@ struct CloseFolder {
 };
 using Folder = std::unique_ptr<DIR, CloseFolder>;
 
-bool ReadAll(int fd, std::string &bytes) {
+// False with errno EFBIG past `limit`.
+bool ReadAll(int fd, std::string &bytes, std::size_t limit = ConfigurationFileLimit) {
     bytes.clear();
     char buffer[65536];
     for (;;) {
+        if (bytes.size() > limit) {
+            errno = EFBIG;
+            return false;
+        }
         const ssize_t got = read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
@@ -104,6 +110,41 @@ std::set<std::string> ThisAndItsCallers() {
         id = parent;
     }
     return ids;
+}
+
+// A program argument as a path of this system: Wine's Z: drive is the root.
+std::string AsLocalPath(std::string argument) {
+    if (argument.size() > 2 && (argument[0] == 'Z' || argument[0] == 'z') && argument[1] == ':' &&
+        (argument[2] == '\\' || argument[2] == '/')) {
+        argument.erase(0, 2);
+        std::replace(argument.begin(), argument.end(), '\\', '/');
+    }
+    return argument;
+}
+
+std::string LowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return text;
+}
+
+// An argument of the process that names a path inside `root` (a game run by Wine: its program
+// file is Wine's own and its working folder may be anywhere), compared without regard to case
+// as Windows compares names; empty where none does.
+std::string ArgumentInside(const std::string &id, const std::string &root) {
+    std::ifstream file("/proc/" + id + "/cmdline", std::ios::binary);
+    std::string argument;
+    const std::string lowerRoot = LowerCase(root);
+    while (std::getline(file, argument, '\0')) {
+        const std::string path = AsLocalPath(argument);
+        if (path.empty() || path[0] != '/')
+            continue;
+        const std::string lower = LowerCase(Resolved(path));
+        if (lower.size() > lowerRoot.size() && lower.compare(0, lowerRoot.size(), lowerRoot) == 0 &&
+            (lowerRoot.back() == '/' || lower[lowerRoot.size()] == '/'))
+            return argument;
+    }
+    return {};
 }
 
 struct Pending {
@@ -185,12 +226,21 @@ std::vector<std::string> FilesIn(const std::string &folder) {
     return names;
 }
 
-FileResult ReadFileBytes(const std::string &path, std::string &bytes) {
+FileResult ReadFileBytes(const std::string &path, std::string &bytes, std::size_t limit) {
     const Descriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0)
         return {errno == ENOENT ? FileStatus::NotFound : FileStatus::Unreadable, path + ": " + Reason(errno)};
-    if (!ReadAll(fd.get(), bytes))
+    struct stat st {};
+    // A device or a pipe tells no size; the read's own count stops those.
+    const bool tooLarge = fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) &&
+                          static_cast<unsigned long long>(st.st_size) > limit;
+    if (tooLarge || !ReadAll(fd.get(), bytes, limit)) {
+        if (tooLarge || errno == EFBIG) {
+            bytes.clear();
+            return {FileStatus::TooLarge, TooLargeReason(path, limit)};
+        }
         return {FileStatus::Unreadable, path + ": " + Reason(errno)};
+    }
     return {};
 }
 
@@ -199,6 +249,11 @@ std::string AbsolutePath(const std::string &path) {
         return path;
     std::unique_ptr<char, decltype(&std::free)> here(getcwd(nullptr, 0), &std::free);
     return here ? JoinPath(here.get(), path) : path;
+}
+
+std::string RealPath(const std::string &path) {
+    std::unique_ptr<char, decltype(&std::free)> real(realpath(path.c_str(), nullptr), &std::free);
+    return real ? std::string(real.get()) : AbsolutePath(path);
 }
 
 std::string HomeFolder() {
@@ -220,6 +275,9 @@ std::string ProgramRunningFrom(const std::string &install) {
         const std::string id = entry->d_name;
         if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos || ours.count(id))
             continue;
+        const std::string named = ArgumentInside(id, root);
+        if (!named.empty())
+            return id + " " + named;
         for (const char *link : {"exe", "cwd"}) {
             char target[PATH_MAX];
             const ssize_t length = readlink(("/proc/" + id + "/" + link).c_str(), target, sizeof target - 1);

@@ -41,10 +41,15 @@ bool SameTextIgnoringCase(const std::string &a, const std::string &b) {
                           static_cast<int>(b.size())) == CSTR_EQUAL;
 }
 
-bool ReadAll(HANDLE file, std::string &bytes) {
+// False with ERROR_FILE_TOO_LARGE past `limit`.
+bool ReadAll(HANDLE file, std::string &bytes, std::size_t limit = ConfigurationFileLimit) {
     bytes.clear();
     char buffer[65536];
     for (;;) {
+        if (bytes.size() > limit) {
+            SetLastError(ERROR_FILE_TOO_LARGE);
+            return false;
+        }
         DWORD got = 0;
         if (!ReadFile(file, buffer, sizeof buffer, &got, nullptr))
             return false;
@@ -115,7 +120,7 @@ std::vector<std::string> FilesIn(const std::string &folder) {
     return names;
 }
 
-FileResult ReadFileBytes(const std::string &path, std::string &bytes) {
+FileResult ReadFileBytes(const std::string &path, std::string &bytes, std::size_t limit) {
     const Handle file = Owned(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
@@ -124,12 +129,21 @@ FileResult ReadFileBytes(const std::string &path, std::string &bytes) {
                                                                                : FileStatus::Unreadable,
                 path + ": " + Reason(error)};
     }
-    if (!ReadAll(file.get(), bytes))
-        return {FileStatus::Unreadable, path + ": " + Reason(GetLastError())};
+    if (!ReadAll(file.get(), bytes, limit)) {
+        const DWORD error = GetLastError();
+        bytes.clear();
+        if (error == ERROR_FILE_TOO_LARGE)
+            return {FileStatus::TooLarge, TooLargeReason(path, limit)};
+        return {FileStatus::Unreadable, path + ": " + Reason(error)};
+    }
     return {};
 }
 
 std::string AbsolutePath(const std::string &path) {
+    return FullPath(path);
+}
+
+std::string RealPath(const std::string &path) {
     return FullPath(path);
 }
 

@@ -5,7 +5,7 @@
 
 int main(int argc, char **argv) {
     std::ios::sync_with_stdio(false);
-    const int code = RunCommandLine({argv + 1, argv + argc}, std::cin, std::cout, std::cerr);
+    const int code = RunCommandLineSafely({argv + 1, argv + argc}, std::cin, std::cout, std::cerr);
     std::cout.flush();
     return code;
 }
