@@ -16,24 +16,22 @@ std::vector<std::string> ShownEntries(const StoredPlayList &list) {
 bool FileTexts(const std::vector<std::string> &shown, const StoredPlayList &loaded,
                const std::vector<std::string> &loadedShown, TextEncoding to, std::vector<std::string> &texts,
                std::string &lacking) {
-    // Two names the code page shows alike keep their texts in their order. A list of thousands
-    // is converted at every save: one allocation a name at most, none for its key.
-    struct Given {
-        std::vector<const std::string *> texts;
-        std::size_t used = 0;
-    };
-    std::unordered_map<std::string_view, Given> given;
+    // Two names the code page shows alike keep their texts in their order: each name's texts are
+    // stacked from the list's end, so the first is on top. A list of thousands is converted at
+    // every save: one allocation a name at most, none for its key.
+    std::unordered_map<std::string_view, std::vector<const std::string *>> given;
     given.reserve(loadedShown.size());
-    for (std::size_t i = 0; i < loadedShown.size() && i < loaded.entries.size(); ++i)
-        given[loadedShown[i]].texts.push_back(&loaded.entries[i].text);
+    for (std::size_t i = std::min(loadedShown.size(), loaded.entries.size()); i-- > 0;)
+        given[loadedShown[i]].push_back(&loaded.entries[i].text);
     texts.clear();
     texts.reserve(shown.size());
     for (const std::string &entry : shown) {
         std::string text;
         bool held = true;
         const auto found = given.find(entry);
-        if (found != given.end() && found->second.used < found->second.texts.size()) {
-            held = ConvertedText(*found->second.texts[found->second.used++], loaded.encoding, to, text);
+        if (found != given.end() && !found->second.empty()) {
+            held = ConvertedText(*found->second.back(), loaded.encoding, to, text);
+            found->second.pop_back();
         } else {
             held = ConvertedText(entry, TextEncoding::CodePage, to, text);
         }
