@@ -53,8 +53,10 @@ std::string FileOfClass(const Install &install, const std::string &listClass) {
                                                        : install.mainFile;
 }
 
+// Paths compared as the files they lead to: --ini's own spelling against the folder's listing.
 bool Holds(const std::vector<std::string> &files, const std::string &file) {
-    return std::find(files.begin(), files.end(), file) != files.end();
+    const std::string real = RealPath(file);
+    return std::any_of(files.begin(), files.end(), [&](const std::string &held) { return RealPath(held) == real; });
 }
 
 std::string Listed(const std::vector<std::string> &files) {
