@@ -286,7 +286,8 @@ std::vector<std::string> EditedEntries(const Run &run, std::vector<std::string> 
     RequireOperands(run, 2, 2);
     int from = 0;
     if (run.args.to < 0 || run.args.operands[1].empty() ||
-        run.args.operands[1].find_first_not_of("0123456789") != std::string::npos || run.args.operands[1].size() > 5)
+        run.args.operands[1].find_first_not_of("0123456789") != std::string::npos ||
+        run.args.operands[1].size() > 5)
         throw Failure{ExitUsage, "usage: varnock-cli move LIST N --to M"};
     from = std::stoi(run.args.operands[1]);
     CheckPlace(static_cast<std::size_t>(from), entries.size(), "entry");
@@ -322,8 +323,9 @@ int Write(const Run &run) {
     // user's: a write that drops them is asked for.
     if (stored.afterGap > 0 && !run.args.force)
         throw Failure{ExitCannotWrite,
-                      std::to_string(stored.afterGap) + " map" + (stored.afterGap == 1 ? "" : "s") +
-                          " of " + place.section + " stand after its first empty slot, which the game "
+                      std::to_string(stored.afterGap) + " map" + (stored.afterGap == 1 ? "" : "s") + " of " +
+                          place.section +
+                          " stand after its first empty slot, which the game "
                           "never plays; this write would remove them, so nothing was written. --force "
                           "writes all the same."};
     for (const std::string &folder : run.install.runningFolders) {
@@ -334,7 +336,8 @@ int Write(const Run &run) {
             place.section + "\" makes it read the new list.";
         if (!running.empty() && !run.args.force)
             throw Failure{ExitGameRunning, "a game or server runs from " + folder + " (process " + running +
-                                               "); nothing was written. " + hint + " --force writes all the same."};
+                                               "); nothing was written. " + hint +
+                                               " --force writes all the same."};
         if (!running.empty())
             run.err << "varnock-cli: written while process " << running << " runs. " << hint << "\n";
     }

@@ -11,7 +11,7 @@ struct Install {
     // Where a running game or server would run from: the game's folder, and the one above the
     // configuration's folder (~/.utpg for ~/.utpg/System), links followed.
     std::vector<std::string> runningFolders;
-    std::string mapsFolder;   // empty where not known
+    std::string mapsFolder; // empty where not known
     // The folders whose .int files may declare lists.
     std::vector<std::string> declaringFolders;
 };

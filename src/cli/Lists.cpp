@@ -53,8 +53,11 @@ std::string FileOfClass(const Install &install, const std::string &listClass) {
                                                        : install.mainFile;
 }
 
+// Paths compared as the files they lead to: --ini's own spelling against the folder's listing.
 bool Holds(const std::vector<std::string> &files, const std::string &file) {
-    return std::find(files.begin(), files.end(), file) != files.end();
+    const std::string real = RealPath(file);
+    return std::any_of(files.begin(), files.end(),
+                       [&](const std::string &held) { return RealPath(held) == real; });
 }
 
 std::string Listed(const std::vector<std::string> &files) {
@@ -117,13 +120,13 @@ FoundLists ListsOf(const Install &install) {
             lists.push_back(PlaceOf(section, Holds(files, install.mainFile) ? install.mainFile : files[0]));
             list = &lists.back();
         }
-        const bool decided =
-            list->mapType >= 0 || !FileOfKnownClass(install, list->section).empty() || Holds(files, list->file);
+        const bool decided = list->mapType >= 0 || !FileOfKnownClass(install, list->section).empty() ||
+                             Holds(files, list->file);
         if (!decided && files.size() == 1)
             list->file = files[0];
         if (files.size() > (Holds(files, list->file) ? 1u : 0u))
-            found.notes.push_back("[" + list->section + "] is in " + Listed(files) + "; the list read and written is " +
-                                  list->file + "'s");
+            found.notes.push_back("[" + list->section + "] is in " + Listed(files) +
+                                  "; the list read and written is " + list->file + "'s");
     }
     return found;
 }
