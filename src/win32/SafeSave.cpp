@@ -21,6 +21,10 @@ std::set<std::string> BackedUp;
 // How many pending names this run has tried: each try takes a number of its own.
 unsigned PendingMade = 0;
 
+// The attributes a new version takes from the file.
+constexpr DWORD Kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                       FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
 // Another program can hold a file no longer than this for a whole save to wait it out.
 constexpr int Attempts = 3;
 
@@ -270,7 +274,7 @@ Backup MakeBackup(const std::string &file) {
     if (BackedUp.count(key) != 0)
         return Backup::Kept;
     FileState state;
-    if (!Look(file, state, LookAt::Bytes))
+    if (!Look(file, state, LookAt::Both))
         return Backup::Failed;
     if (!state.exists)
         return Backup::NoFile;
@@ -280,9 +284,11 @@ Backup MakeBackup(const std::string &file) {
         return Backup::Kept;
     }
     // Made under a name of its own first, so that a copy that fails half-way never touches the
-    // earlier one.
+    // earlier one. It keeps out whom the file keeps out, as it may hold AdminPassword, but stays
+    // in sight where the file is hidden.
     PendingFile pending;
-    if (!pending.Make(backup, state.bytes, FILE_ATTRIBUTE_NORMAL, {}) || !pending.TakePlaceOf(backup, true))
+    if (!pending.Make(backup, state.bytes, FILE_ATTRIBUTE_NORMAL, state.security) ||
+        !pending.TakePlaceOf(backup, true))
         return Backup::Failed;
     BackedUp.insert(key);
     return Backup::Made;
@@ -296,11 +302,12 @@ SaveOutcome SavePlayList(const std::string &file, const PlayListSave &save, cons
         FileState state;
         if (!Look(target, state, attempt > 0 ? LookAt::Both : LookAt::Identity))
             return FailedWith(GetLastError());
-        if (attempt == 0) {
-            if (!state.exists && !asRead.empty())
-                continue;
+        // Every save is into a file that exists: one gone meanwhile would come back holding only
+        // the list.
+        if (!state.exists)
+            return Failed(SaveFailure::Removed);
+        if (attempt == 0)
             state.bytes = asRead;
-        }
         if (state.attributes & FILE_ATTRIBUTE_READONLY)
             return Failed(SaveFailure::ReadOnly);
         if (state.attributes & FILE_ATTRIBUTE_DIRECTORY)
@@ -319,10 +326,8 @@ SaveOutcome SavePlayList(const std::string &file, const PlayListSave &save, cons
         const std::string bytes = old.With(save.sections, save.header, save.entries, slots);
         if (!old.OnlyListChangedIn(bytes, save.sections, save.entries, slots))
             return Failed(SaveFailure::FailedCheck);
-        constexpr DWORD Kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
-                               FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
         PendingFile pending;
-        const DWORD attributes = state.exists ? (state.attributes & Kept) : 0;
+        const DWORD attributes = state.attributes & Kept;
         if (!pending.Make(target, bytes, attributes ? attributes : FILE_ATTRIBUTE_NORMAL, state.security))
             return FailedWith(GetLastError());
         if (BeforeLastLookForTests)
