@@ -176,4 +176,26 @@ TEST_F(FilterTest, TheEmptyBoxShowsWhatItFiltersUntilItHasTheFocus) {
     EXPECT_EQ(greyPixels(), 0) << "and to the text";
 }
 
+// A reading stopped while it was blocked may post after the reading that followed it: the new
+// reading still finishes, though it posts only once until its texts are taken.
+TEST_F(FilterTest, AMessageOfAStoppedReadingLeavesTheNextOneToFinish) {
+    optMapType_Click(0);
+    // Everything but the readings' messages goes on, until the new reading has posted.
+    MSG msg;
+    const bool posted = WaitUntil([&] {
+        for (const auto &[first, last] :
+             {std::pair<UINT, UINT>{0, WM_MAPDETAILS - 1}, {WM_MAPDETAILS + 1, ~0u}})
+            while (PeekMessageA(&msg, nullptr, first, last, PM_REMOVE)) {
+                TranslateMessage(&msg);
+                DispatchMessageA(&msg);
+            }
+        return PeekMessageA(&msg, main(), WM_MAPDETAILS, WM_MAPDETAILS, PM_NOREMOVE) != FALSE;
+    });
+    ASSERT_TRUE(posted);
+    // Generation 0 is no reading's: every reading's is higher.
+    PostMessageA(main(), WM_MAPDETAILS, 0, 0);
+    EXPECT_TRUE(WaitUntilRead()) << Guidance();
+    EXPECT_EQ(Guidance(), StartText);
+}
+
 } // namespace

@@ -88,8 +88,9 @@ TEST_F(LongListsTest, ListsOfAnyLengthTheFileHoldsLoadAndSaveWhole) {
          Maps(10), 4096},
         {"forty entries in forty slots, shortened to ten",
          GameSection("Botpack.CTFMapList", Maps(40, "Old"), 40), Maps(10), 40},
+        // An empty slot ends the list, which [Engine.MapList] could otherwise go on.
         {"forty entries in forty slots, one more", GameSection("Botpack.CTFMapList", Maps(40, "Old"), 40),
-         Maps(41), 41},
+         Maps(41), 42},
         {"forty entries and an empty Maps[99] alone", SparseSection(Maps(40, "Old"), 99), Maps(10), 100},
     };
     game.AddMaps({"CTF-New.unr"});

@@ -502,4 +502,66 @@ TEST(PlayListTextTest, ANewSectionGoesWhereTheGameStillReads) {
     EXPECT_EQ(Read(after, GameCtf), Names{"CTF-A.unr"});
 }
 
+// Keys of [Engine.MapList] fill the slots the list's own section leaves unset: a save must end
+// the list with an empty slot of its own, and the check must see such a fill.
+TEST(PlayListTextTest, ASlotTheBaseSectionWouldFillIsWrittenEmpty) {
+    std::string before = "[Botpack.CTFMapList]\r\n";
+    for (int i = 0; i < 40; ++i)
+        before += "Maps[" + std::to_string(i) + "]=CTF-" + std::to_string(i) + ".unr\r\n";
+    before += "[Engine.MapList]\r\nMaps[40]=EXTRA.unr\r\n";
+    Names played = Maps(40);
+    played.push_back("EXTRA.unr");
+    ASSERT_EQ(Read(before, GameCtf), played);
+    const Names list = Maps(40);
+    const std::string after = Save(before, list, GameCtf);
+    EXPECT_EQ(Read(after, GameCtf), list);
+    EXPECT_NE(after.find("Maps[39]=CTF-39.unr\r\nMaps[40]=\r\n[Engine.MapList]\r\nMaps[40]=EXTRA.unr\r\n"),
+              std::string::npos);
+    const StoredPlayList stored = ReadPlayListText(before, GameCtf);
+    EXPECT_TRUE(OnlyPlayListChanged(before, after, GameCtf, list, SlotsToWrite(stored, list.size())));
+    EXPECT_FALSE(OnlyPlayListChanged(before, before, GameCtf, list, 40))
+        << "the game reads 41 entries from a file whose own section holds 40";
+}
+
+std::string Utf16Of(const std::string &ascii, bool bigEndian) {
+    std::string bytes;
+    for (const char c : ascii) {
+        bytes += bigEndian ? '\0' : c;
+        bytes += bigEndian ? c : '\0';
+    }
+    return bytes;
+}
+
+// The game quits on a UTF-16BE mark and reads UTF-16 without a mark as nothing (its next save
+// then shrinks the file): no list, and no save into such a file passes the check.
+TEST(PlayListTextTest, AFileTheGameCannotReadHasNoListAndTakesNoSave) {
+    const std::string text =
+        "[Botpack.CTFMapList]\r\nMaps[0]=CTF-Face.unr\r\nMaps[1]=\r\n[Other]\r\nKey=1\r\n";
+    const struct {
+        const char *name;
+        std::string bytes;
+        Unreadable unreadable;
+    } cases[] = {
+        {"UTF-16BE with its mark", "\xFE\xFF" + Utf16Of(text, true), Unreadable::Utf16BigEndian},
+        {"UTF-16LE without a mark", Utf16Of(text, false), Unreadable::Utf16WithoutMark},
+        {"UTF-16BE without a mark", Utf16Of(text, true), Unreadable::Utf16WithoutMark},
+        {"UTF-16LE with its mark", "\xFF\xFE" + Utf16Of(text, false), Unreadable::No},
+        {"the code page", text, Unreadable::No},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const StoredPlayList stored = ReadPlayListText(c.bytes, GameCtf);
+        EXPECT_EQ(stored.unreadable, c.unreadable);
+        if (c.unreadable == Unreadable::No) {
+            EXPECT_EQ(TextsOf(stored.entries), Names{"CTF-Face.unr"});
+            continue;
+        }
+        EXPECT_EQ(stored.entries.size(), 0u);
+        const Names list{"CTF-A.unr"};
+        const int slots = SlotsToWrite(stored, list.size());
+        EXPECT_FALSE(OnlyPlayListChanged(c.bytes, WithPlayList(c.bytes, GameCtf, Header, list, slots),
+                                         GameCtf, list, slots));
+    }
+}
+
 } // namespace

@@ -334,6 +334,59 @@ TEST_F(SafeSaveTest, AFileHeldWhileAMapTypeIsChosenIsReadAfterTheLockOrNotSavedO
     }
 }
 
+// The game quits on a UTF-16BE file and reads UTF-16 without a mark as nothing: such a file is
+// said to be so when its list is chosen, and Save never writes into it.
+TEST_F(SafeSaveTest, AFileTheGameCannotReadIsSaidSoAndNeverWritten) {
+    const std::string ini = game.iniPath();
+    const std::string text = "[Botpack.DOMMapList]\r\nMaps[0]=DOM-Cinder.unr\r\n[Other]\r\nKey=1\r\n";
+    const auto utf16 = [&](bool bigEndian) {
+        std::string bytes;
+        for (const char c : text)
+            bytes += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+        return bytes;
+    };
+    const struct {
+        const char *name;
+        std::string bytes, reason;
+    } cases[] = {
+        {"UTF-16BE", "\xFE\xFF" + utf16(true),
+         "The file is stored as UTF-16 with its bytes in big-endian order, which the game cannot read: it "
+         "quits on such a file. "},
+        {"UTF-16LE without a mark", utf16(false),
+         "The file is stored as UTF-16 without a byte-order mark, which the game reads as empty: its next "
+         "save would shrink the file to a few bytes. "},
+    };
+    const std::string advice =
+        "Save it as ANSI or UTF-8 in a text editor; this editor will not write into it.";
+    game.WriteIni(LargeIni());
+    Open();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        game.WriteIni(c.bytes);
+        {
+            MessageBoxWatcher watcher;
+            Click(optMapType(2));
+            const auto boxes = watcher.WaitFor(1);
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text,
+                      "Unable to read the play list from " + ini + ".\n\n" + c.reason + advice);
+        }
+        SetPlayList({"DOM-Built.unr"});
+        {
+            MessageBoxWatcher watcher;
+            ClickControl(cmdSave);
+            const auto boxes = watcher.WaitFor(1);
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text, "Unable to save the play list to " + ini + ".\n\n" + c.reason + advice);
+        }
+        EXPECT_EQ(ReadFile(ini), c.bytes);
+        EXPECT_FALSE(Exists(Backup(ini)));
+        game.WriteIni(LargeIni());
+        const MessageBoxWatcher dropEdits(GetCurrentProcessId(), IDNO);
+        Click(optMapType(0));
+    }
+}
+
 // Users of Wine share one configuration between prefixes through a link.
 TEST_F(SafeSaveTest, ASymbolicLinkStaysALinkAndTheFileItLeadsToGetsTheList) {
     const std::string target = game.folder() + "\\shared.ini", link = game.iniPath();
@@ -428,6 +481,29 @@ TEST_F(SafeSaveTest, AWriteByAnotherProgramDuringTheSaveIsKept) {
         EXPECT_EQ(PendingFiles(ini), Names{});
     }
     BeforeLastLookForTests = nullptr;
+}
+
+// Another program removes the file while the new version is made (and may make it again
+// later): nothing is written, least of all a file holding only the list.
+TEST_F(SafeSaveTest, AFileRemovedDuringTheSaveIsNotMadeAgain) {
+    const std::string ini = game.iniPath();
+    game.WriteIni(LargeIni());
+    Open();
+    SetPlayList({"CTF-A.unr"});
+    int calls = 0;
+    BeforeLastLookForTests = [&](const std::string &) {
+        if (calls++ == 0)
+            DeleteFileA(ini.c_str());
+    };
+    MessageBoxWatcher watcher;
+    ClickControl(cmdSave);
+    const auto boxes = watcher.WaitFor(1);
+    BeforeLastLookForTests = nullptr;
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, NotSaved(ini, "Another program removed the file during the save, so nothing was "
+                                           "written: a file made here would hold only the play list."));
+    EXPECT_FALSE(Exists(ini));
+    EXPECT_EQ(PendingFiles(ini), Names{});
 }
 
 // Two editors save at once, a few times: the file ends whole with one of the two lists, and
@@ -554,19 +630,25 @@ TEST_F(SafeSaveTest, AFileWithASecondHardLinkIsRefusedAndLeftAlone) {
 // Under Wine a file of another Unix user (a server's account) becomes the editor user's at a
 // save; it stays readable to all, as before, rather than shut to everyone. A file of the
 // editor's own user keeps others out where it did. Root only, as CI runs.
+// Runs `commands` on the Unix side and waits until they have ended well; `marker` tells.
+bool Shell(const std::string &commands, const std::string &marker) {
+    DeleteFileA(marker.c_str());
+    return StartUnixProgram("/bin/sh -c \"" + commands + " && touch '" + UnixPath(marker) + "'\"") &&
+           WaitUntil([&] { return Exists(marker); }, 5000);
+}
+
+// Whether the Unix mode of `file` lets other users read it.
+bool OthersMayRead(const std::string &file) {
+    const std::string marker = file + ".done", modeFile = file + ".mode";
+    EXPECT_TRUE(Shell("stat -c %a '" + UnixPath(file) + "' > '" + UnixPath(modeFile) + "'", marker));
+    const std::string mode = ReadFile(modeFile);
+    return mode.size() >= 3 && ((mode[mode.size() - 2] - '0') & 4) != 0;
+}
+
 TEST_F(SafeSaveTest, AFileOfAnotherUnixUserStaysReadableAndAPrivateOneStaysPrivate) {
     const std::string ini = game.iniPath(), unixIni = UnixPath(ini);
-    const auto shell = [&](const std::string &commands, const std::string &marker) {
-        DeleteFileA(marker.c_str());
-        return StartUnixProgram("/bin/sh -c \"" + commands + " && touch '" + UnixPath(marker) + "'\"") &&
-               WaitUntil([&] { return Exists(marker); }, 5000);
-    };
-    const std::string marker = ini + ".done", modeFile = ini + ".mode";
-    const auto othersMayRead = [&] {
-        EXPECT_TRUE(shell("stat -c %a '" + unixIni + "' > '" + UnixPath(modeFile) + "'", marker));
-        const std::string mode = ReadFile(modeFile);
-        return mode.size() >= 3 && ((mode[mode.size() - 2] - '0') & 4) != 0;
-    };
+    const std::string marker = ini + ".done";
+    const auto othersMayRead = [&] { return OthersMayRead(ini); };
     const struct {
         const char *name, *commands;
         bool readable;
@@ -580,7 +662,7 @@ TEST_F(SafeSaveTest, AFileOfAnotherUnixUserStaysReadableAndAPrivateOneStaysPriva
         std::string commands = c.commands;
         for (std::size_t at = commands.find('%'); at != std::string::npos; at = commands.find('%', at))
             commands.replace(at, 1, unixIni);
-        if (!shell(commands, marker))
+        if (!Shell(commands, marker))
             GTEST_SKIP() << "no owner or mode could be set here";
         Open();
         SetPlayList({"CTF-A.unr"});
@@ -595,18 +677,11 @@ TEST_F(SafeSaveTest, AFileOfAnotherUnixUserStaysReadableAndAPrivateOneStaysPriva
     }
 }
 
-// Runs `commands` in a Unix shell and waits until they are done; false where they fail.
-bool RunUnixShell(const std::string &commands, const std::string &marker) {
-    DeleteFileA(marker.c_str());
-    return StartUnixProgram("/bin/sh -c \"" + commands + " && touch '" + UnixPath(marker) + "'\"") &&
-           WaitUntil([&] { return Exists(marker); }, 5000);
-}
-
 // The file's Unix mode in octal and its owner's name, as "644 root".
 std::string ModeAndOwner(const std::string &path) {
     const std::string marker = path + ".done", statFile = path + ".stat";
     EXPECT_TRUE(
-        RunUnixShell("stat -c '%a %U' '" + UnixPath(path) + "' > '" + UnixPath(statFile) + "'", marker));
+        Shell("stat -c '%a %U' '" + UnixPath(path) + "' > '" + UnixPath(statFile) + "'", marker));
     std::string text = ReadFile(statFile);
     DeleteFileA(statFile.c_str());
     DeleteFileA(marker.c_str());
@@ -622,7 +697,7 @@ class SafeSaveModeTest : public SafeSaveTest {
     std::string SaveWithMode(const char *mode) {
         const std::string ini = game.iniPath();
         game.WriteIni(LargeIni());
-        if (!RunUnixShell("chmod " + std::string(mode) + " '" + UnixPath(ini) + "'", ini + ".done"))
+        if (!Shell("chmod " + std::string(mode) + " '" + UnixPath(ini) + "'", ini + ".done"))
             return {};
         const std::string before = ModeAndOwner(ini);
         EXPECT_EQ(before.substr(0, 4), std::string(mode) + " ");
@@ -656,6 +731,22 @@ TEST_F(SafeSaveModeTest, APrivateFileAndItsCopyStayShutToOthers) {
         const std::string after = ModeAndOwner(path);
         EXPECT_EQ(after.substr(2, 1), "0") << path << ": " << after;
     }
+}
+
+// The copy of a file kept private (it may hold AdminPassword) is as private as the file.
+TEST_F(SafeSaveTest, TheCopyOfAPrivateFileIsPrivateToo) {
+    const std::string ini = game.iniPath();
+    game.WriteIni(LargeIni());
+    if (!Shell("chmod 600 '" + UnixPath(ini) + "'", ini + ".done"))
+        GTEST_SKIP() << "no mode could be set here";
+    Open();
+    SetPlayList({"CTF-A.unr"});
+    MessageBoxWatcher watcher;
+    ClickControl(cmdSave);
+    PumpMessages(50);
+    EXPECT_TRUE(watcher.Seen().empty());
+    ASSERT_EQ(ReadFile(Backup(ini)), LargeIni());
+    EXPECT_FALSE(OthersMayRead(Backup(ini)));
 }
 
 } // namespace

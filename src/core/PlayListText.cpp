@@ -29,6 +29,7 @@ struct PlayListLines {
     std::size_t bodyEnd = 0; // the first NUL, where the game stops reading
     std::vector<Line> lines;
     std::string lineEnd = "\r\n"; // the file's own, for the lines a save adds
+    Unreadable unreadable = Unreadable::No;
 
     std::size_t ByteAt(std::size_t character) const { return bom + character * width; }
     std::string_view Content(std::size_t line) const {
@@ -173,6 +174,21 @@ void SplitLines(Text &text) {
     }
 }
 
+// Four characters of text in UTF-16 of either order: every other byte a NUL, the others not.
+bool LooksLikeUtf16(std::string_view bytes) {
+    constexpr std::size_t Bytes = 8;
+    if (bytes.size() < Bytes)
+        return false;
+    for (const std::size_t nulAt : {0u, 1u}) {
+        bool alike = true;
+        for (std::size_t i = 0; i < Bytes; ++i)
+            alike = alike && (bytes[i] == '\0') == (i % 2 == nulAt);
+        if (alike)
+            return true;
+    }
+    return false;
+}
+
 void Decode(std::string_view bytes, Text &text) {
     text.bytes = bytes;
     ByteCursor cursor(bytes);
@@ -193,6 +209,10 @@ void Decode(std::string_view bytes, Text &text) {
         }
         text.chars = *cursor.Take(cursor.Remaining());
     }
+    if (bytes.substr(0, 2) == "\xFE\xFF")
+        text.unreadable = Unreadable::Utf16BigEndian;
+    else if (text.bom == 0 && LooksLikeUtf16(bytes))
+        text.unreadable = Unreadable::Utf16WithoutMark;
     text.bodyEnd = std::min(text.chars.find('\0'), text.chars.size());
     SplitLines(text);
 }
@@ -433,6 +453,9 @@ StoredPlayList PlayListFile::List(const PlayListSections &sections) const {
     const Text &text = *text_;
     StoredPlayList list;
     list.encoding = text.encoding;
+    list.unreadable = text.unreadable;
+    if (list.unreadable != Unreadable::No)
+        return list;
     const auto [game, olderSlots, baseSlots] =
         SlotsOf<3>(text, {sections.game, sections.older, sections.base});
     // The older section is this editor's, which the game never reads: no built-in entries there.
@@ -445,6 +468,7 @@ StoredPlayList PlayListFile::List(const PlayListSections &sections) const {
     const int used = slots.Used();
     list.capacity = used > ClassicCapacity ? LongCapacity : ClassicCapacity;
     list.gameSlots = game.Used();
+    list.baseSlots = std::min(baseSlots.Used(), list.capacity);
     int n = 0;
     for (; n < list.capacity; ++n) {
         PlayListEntry entry;
@@ -466,8 +490,14 @@ StoredPlayList PlayListFile::List(const PlayListSections &sections) const {
 }
 
 int SlotsToWrite(const StoredPlayList &stored, std::size_t entries) {
-    return static_cast<int>(std::max(
-        {entries, static_cast<std::size_t>(ClassicCapacity), static_cast<std::size_t>(stored.gameSlots)}));
+    std::size_t slots = std::max(
+        {entries, static_cast<std::size_t>(ClassicCapacity), static_cast<std::size_t>(stored.gameSlots)});
+    // A slot left without a key would be filled from the base section (or the built-in list, no
+    // longer than 32): an empty one after the entries ends the list, and every slot the base
+    // section fills is written too.
+    if (entries < static_cast<std::size_t>(stored.capacity))
+        slots = std::max({slots, entries + 1, static_cast<std::size_t>(stored.baseSlots)});
+    return static_cast<int>(slots);
 }
 
 std::string PlayListFile::With(const PlayListSections &sections, const std::string &header,
@@ -561,6 +591,8 @@ bool PlayListFile::OnlyListChangedIn(std::string_view after, const PlayListSecti
                                      const std::vector<std::string> &values, int slots) const {
     const std::string_view before = bytes_;
     const Text &old = *text_;
+    if (old.unreadable != Unreadable::No)
+        return false;
     Text now;
     Decode(after, now);
     if (old.encoding != now.encoding || old.bom != now.bom ||
@@ -575,6 +607,9 @@ bool PlayListFile::OnlyListChangedIn(std::string_view after, const PlayListSecti
         if (!line || ValueText(now, *line) != ValueAt(values, n))
             return false;
     }
+    // The whole list the game reads, where the base section or the built-in list fill slots.
+    if (TextsOf(PlayListFile(after).List(sections).entries) != values)
+        return false;
     std::vector<bool> listLine = ListLines(now, written);
     const SectionSlots section = SlotsOf(old, sections.game);
     const std::vector<bool> oldListLine = ListLines(old, section);

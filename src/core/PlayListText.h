@@ -13,7 +13,8 @@
 //   the last line of a key counts;
 // - a value is everything after the first '=', trailing spaces dropped (leading spaces and
 //   trailing tabs kept), then one enclosing pair of '"' removed;
-// - a UTF-16LE byte-order mark: UTF-16; a UTF-8 one: UTF-8; none: the ANSI code page;
+// - a UTF-16LE byte-order mark: UTF-16; a UTF-8 one: UTF-8; none: the ANSI code page (a
+//   UTF-16BE mark, or UTF-16 without a mark, the game cannot read: see Unreadable);
 // - a slot without key plays what the base section gives it, else the class's built-in entry.
 #include <memory>
 #include <string>
@@ -29,6 +30,11 @@ inline constexpr int LongCapacity = 4096;
 // file's own form of text: the code page's bytes for a file without a mark, UTF-8 for a file
 // with either mark (UTF-16 taken to UTF-8 and back here).
 enum class TextEncoding { CodePage, Utf8, Utf16 };
+
+// A file the game cannot read as text: a UTF-16BE mark makes the game quit; UTF-16 without a
+// mark reads as nothing (a NUL ends the reading at once), and the game's next save shrinks the
+// file to a few bytes. Such a file has no list, and a save into it never passes its check.
+enum class Unreadable { No, Utf16BigEndian, Utf16WithoutMark };
 
 // Where a map type's list may live and what the game plays where the file is silent.
 struct PlayListSections {
@@ -55,8 +61,12 @@ struct StoredPlayList {
     // One more than the highest n of a key Maps[n] in the game's own section; 0 where the file
     // has none of them, or not that section.
     int gameSlots = 0;
+    // The same for the base section, at most the capacity: slots it fills unless written.
+    int baseSlots = 0;
     // Keys of the game's own section that give a map after its first empty slot: never played.
     int afterGap = 0;
+    // Not No where the game cannot read the file; the list is then empty.
+    Unreadable unreadable = Unreadable::No;
 };
 
 // The texts of `entries`, in order.
@@ -67,7 +77,9 @@ std::vector<std::string> TextsOf(const std::vector<PlayListEntry> &entries);
 StoredPlayList ReadPlayListText(std::string_view bytes, const PlayListSections &sections);
 
 // The slots a save writes: the entries, then empty values up to the highest slot the game's
-// section already has, and 32 at least, as the game writes a list.
+// section already has, and 32 at least, as the game writes a list; below the capacity, one
+// empty slot after the entries at least and every slot the base section fills, so that no slot
+// the game plays is filled from elsewhere.
 int SlotsToWrite(const StoredPlayList &stored, std::size_t entries);
 
 // `bytes` with the game's section holding `values` (in the file's form of text) and then empty
@@ -82,7 +94,8 @@ std::string WithPlayList(std::string_view bytes, const PlayListSections &section
 
 // Whether `after` is `before` with nothing changed but the game section's slot lines (and the
 // section itself where `before` had none, added after the rest), and the game reading from it,
-// slot by slot below `slots`, exactly `values` and then empty ones, with no slot beyond.
+// slot by slot below `slots`, exactly `values` and then empty ones, with no slot beyond, and
+// playing exactly `values` (no slot filled from the base section or the built-in list).
 bool OnlyPlayListChanged(std::string_view before, std::string_view after, const PlayListSections &sections,
                          const std::vector<std::string> &values, int slots);
 

@@ -50,6 +50,8 @@ extern int PlayListCapacityLoaded;
 // The configuration held by another program when the map type was chosen: the play list shown
 // is not the stored one, so Save must not write it.
 extern bool PlayListUnread;
+// Why the game cannot read a file stored so, for the messages of loading and Save.
+std::string UnreadableByGameText(Unreadable unreadable);
 
 // Creates the window hidden and runs Form_Load. False when the window could not be made or
 // start-up found no game install; the window is gone then.

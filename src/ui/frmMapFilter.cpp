@@ -206,6 +206,8 @@ void StartReadingMapDetails() {
 // The details found are taken on a timer, whose message waits behind input and painting: taken
 // as each post came, thousands of maps' worth would keep the window from answering.
 void MapDetails_Arrived(WPARAM generation) {
+    if (!Reading || !Reading->Current(generation))
+        return;
     ArrivedGeneration = generation;
     SetTimer(hWnd(), DetailsTimer, USER_TIMER_MINIMUM, nullptr);
 }

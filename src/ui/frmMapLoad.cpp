@@ -26,6 +26,18 @@ void CheckMapType(int16_t Index) {
 
 } // namespace
 
+std::string UnreadableByGameText(Unreadable unreadable) {
+    const std::string advice =
+        "Save it as ANSI or UTF-8 in a text editor; this editor will not write into it.";
+    if (unreadable == Unreadable::Utf16BigEndian)
+        return "The file is stored as UTF-16 with its bytes in big-endian order, which the game cannot read: "
+               "it quits on such a file. " +
+               advice;
+    return "The file is stored as UTF-16 without a byte-order mark, which the game reads as empty: its next "
+           "save would shrink the file to a few bytes. " +
+           advice;
+}
+
 void optMapType_Click(int16_t Index) {
     // The click has checked the new button already; staying puts the check and the focus back.
     if (!UnsavedChangesSettled()) {
@@ -84,6 +96,10 @@ void optMapType_Click(int16_t Index) {
             (PathTooLong(file) ? ".\n\n" + PathTooLongText(file) : ", which another program may be using.") +
             "\n\nThe play list is shown empty, and Save will not write it until it has been read. "
             "Choose the map type again to read it.";
+        MessageBoxA(hWnd(), message.c_str(), AppTitle, MB_OK | MB_ICONERROR);
+    } else if (LoadedList.unreadable != Unreadable::No) {
+        const std::string message = "Unable to read the play list from " + ConfigFilePath() + ".\n\n" +
+                                    UnreadableByGameText(LoadedList.unreadable);
         MessageBoxA(hWnd(), message.c_str(), AppTitle, MB_OK | MB_ICONERROR);
     }
 }

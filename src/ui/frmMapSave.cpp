@@ -170,6 +170,9 @@ std::string Reason(const SaveOutcome &outcome) {
         return "The file has " + std::to_string(outcome.links) +
                " names (hard links). A saved file would take the place of this name only and leave the "
                "others on the old list.";
+    case SaveFailure::Removed:
+        return "Another program removed the file during the save, so nothing was written: a file made here "
+               "would hold only the play list.";
     default:
         return SystemText(outcome.error);
     }
@@ -236,6 +239,15 @@ bool TextsFor(const SaveTarget &target, const std::vector<std::string> &entries,
     return false;
 }
 
+// False, with a message, where the game cannot read the file: a save would damage it.
+bool ReadableByGame(const SaveTarget &target) {
+    if (target.stored.unreadable == Unreadable::No)
+        return true;
+    ShowError("Unable to save the play list to " + AsOnDisk(target.file) + ".\n\n" +
+              UnreadableByGameText(target.stored.unreadable));
+    return false;
+}
+
 void ShowUnreadable(const std::string &file) {
     ShowError("Unable to read " + AsOnDisk(file) +
               ", which another program is using, so the play list was not saved.\n\nTry again in a moment.");
@@ -272,6 +284,8 @@ void cmdSave_Click() {
         ShowUnreadable(first.file);
         return;
     }
+    if (!ReadableByGame(first))
+        return;
     PlayListCapacityLoaded = first.stored.capacity;
     lblMapCount_Change(1);
     if (TooManyMaps) {
@@ -288,6 +302,8 @@ void cmdSave_Click() {
         ShowUnreadable(targets[0].file);
         return;
     }
+    if (!std::all_of(targets.begin(), targets.end(), ReadableByGame))
+        return;
     // The 64-bit file may hold shorter lists than the other.
     if (targets.size() > 1 && entries.size() > static_cast<std::size_t>(targets[1].stored.capacity)) {
         RefuseTooManyMaps(targets[1].stored.capacity, targets[1].file);

@@ -146,8 +146,12 @@ bool MapDetailsReading::Running() const {
     return work_ && !work_->finished;
 }
 
+bool MapDetailsReading::Current(WPARAM generation) const {
+    return work_ && generation == generation_ && work_->generation == generation;
+}
+
 std::vector<MapTextsFound> MapDetailsReading::Take(WPARAM generation) {
-    if (!work_ || generation != generation_ || work_->generation != generation)
+    if (!Current(generation))
         return {};
     const std::lock_guard<std::mutex> lock(work_->mutex);
     return std::exchange(work_->found, {});

@@ -39,6 +39,9 @@ class MapDetailsReading {
     // The texts found since the last call, for the message of the reading `generation`; none
     // for a message of an earlier reading.
     std::vector<MapTextsFound> Take(WPARAM generation);
+    // Whether a message of `generation` is one of the last reading started: a stopped reading
+    // may post after it, and the last one posts only once until its texts are taken.
+    bool Current(WPARAM generation) const;
     // Whether the last reading's worker has not yet ended, stopped or not.
     bool Running() const;
 

@@ -22,6 +22,10 @@ std::set<std::string> BackedUp;
 // How many pending names this run has tried: each try takes a number of its own.
 unsigned PendingMade = 0;
 
+// The attributes a new version takes from the file.
+constexpr DWORD Kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                       FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
 // Another program can hold a file no longer than this for a whole save to wait it out.
 constexpr int Attempts = 3;
 
@@ -309,7 +313,8 @@ Backup MakeBackup(const std::string &file) {
         return Backup::Kept;
     }
     // Made under a name of its own first, so that a copy that fails half-way never touches the
-    // earlier one. It keeps the file's access list: a private file's copy stays private.
+    // earlier one. It keeps out whom the file keeps out, as it may hold AdminPassword, but stays
+    // in sight where the file is hidden.
     PendingFile pending;
     if (!pending.Make(backup, state.bytes, FILE_ATTRIBUTE_NORMAL, state.security) ||
         !pending.TakePlaceOf(backup, true))
@@ -326,11 +331,12 @@ SaveOutcome SavePlayList(const std::string &file, const PlayListSave &save, cons
         FileState state;
         if (!Look(target, state, attempt > 0 ? LookAt::Both : LookAt::Identity))
             return FailedWith(GetLastError());
-        if (attempt == 0) {
-            if (!state.exists && !asRead.bytes.empty())
-                continue;
+        // Every save is into a file that exists: one gone meanwhile would come back holding only
+        // the list.
+        if (!state.exists)
+            return Failed(SaveFailure::Removed);
+        if (attempt == 0)
             state.bytes = asRead.bytes;
-        }
         if (state.attributes & FILE_ATTRIBUTE_READONLY)
             return Failed(SaveFailure::ReadOnly);
         if (state.attributes & FILE_ATTRIBUTE_DIRECTORY)
@@ -353,10 +359,8 @@ SaveOutcome SavePlayList(const std::string &file, const PlayListSave &save, cons
         const std::string bytes = old.With(save.sections, save.header, save.entries, slots);
         if (!old.OnlyListChangedIn(bytes, save.sections, save.entries, slots))
             return Failed(SaveFailure::FailedCheck);
-        constexpr DWORD Kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
-                               FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
         PendingFile pending;
-        const DWORD attributes = state.exists ? (state.attributes & Kept) : 0;
+        const DWORD attributes = state.attributes & Kept;
         if (!pending.Make(target, bytes, attributes ? attributes : FILE_ATTRIBUTE_NORMAL, state.security))
             return FailedWith(GetLastError());
         if (BeforeLastLookForTests)

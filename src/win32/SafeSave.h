@@ -47,6 +47,7 @@ enum class SaveFailure {
     KeptChanging, // another program wrote the file at every attempt
     FailedCheck,  // the new version changed more than the list
     HardLinks,    // the file has more than one name
+    Removed,      // another program removed the file during the save
     Other,
 };
 struct SaveOutcome {
@@ -66,8 +67,8 @@ struct PlayListSave {
 // of `asRead`, the file's bytes as read when the save began, replaced, checked, written whole
 // into a pending file of this save's own, which takes the file's place only while the file
 // still holds those bytes. Where another program wrote the file meanwhile, the list goes into
-// its new bytes, a few times at most. On any failure the file is exactly as another program
-// left it.
+// its new bytes, a few times at most; where it removed the file, nothing is written. On any
+// failure the file is exactly as another program left it.
 SaveOutcome SavePlayList(const std::string &file, const PlayListSave &save, const FileAsRead &asRead);
 
 // Runs once a new version is ready, before the file's last look: tests widen that moment.

@@ -42,6 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     static const PlayListSections sections = SectionsOf(MapTypeTable[0]);
     const StoredPlayList stored = ReadPlayListText(bytes, sections);
     const std::vector<std::string> list = Values(rest, stored.encoding, stored.capacity);
+    // A file the game cannot read has no list, and no save into it passes the check.
+    if (stored.unreadable != Unreadable::No) {
+        if (!stored.entries.empty() || OnlyPlayListChanged(bytes, bytes, sections, {}, 0))
+            std::abort();
+        return 0;
+    }
     const int slots = SlotsToWrite(stored, list.size());
     const std::string after = WithPlayList(bytes, sections, "BotPack.CTFMapList", list, slots);
     if (TextsOf(ReadPlayListText(after, sections).entries) != list ||

@@ -14,6 +14,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     static const PlayListSections sections = SectionsOf(MapTypeTable[0]);
     const StoredPlayList stored = ReadPlayListText(bytes, sections);
     std::vector<std::string> list = TextsOf(stored.entries);
+    // A file the game cannot read has no list, and no save into it passes the check.
+    if (stored.unreadable != Unreadable::No) {
+        if (!stored.entries.empty() || OnlyPlayListChanged(bytes, bytes, sections, {}, 0))
+            std::abort();
+        return 0;
+    }
     const int choice = size == 0 ? 0 : data[0] % 5;
     if (choice == 1 && !list.empty())
         list.erase(list.begin());
