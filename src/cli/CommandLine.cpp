@@ -57,6 +57,12 @@ std::string BytesOf(const ListPlace &place, bool mustExist) {
         throw Failure{ExitUnreadable, read.reason};
     if (read.status != FileStatus::Ok)
         throw Failure{ExitUnreadable, "cannot read " + read.reason};
+    // The game quits on UTF-16BE, and reads UTF-16 without a mark as nothing: no list to show,
+    // and none to write.
+    if (ReadPlayListText(bytes, SectionsOf(place)).unreadable != Unreadable::No)
+        throw Failure{ExitUnreadable, place.file + " is stored as UTF-16 in a form the game cannot read " +
+                                          "(big-endian, or without a byte-order mark); save it as ANSI " +
+                                          "or UTF-8 first"};
     return bytes;
 }
 
