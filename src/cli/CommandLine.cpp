@@ -94,12 +94,13 @@ void RequireOperands(const Run &run, std::size_t least, std::size_t most) {
         throw Failure{ExitUsage, "usage: varnock-cli " + std::string(HelpOf(run.args.command)->usage)};
 }
 
-void PrintEntries(const Run &run, const ListPlace &place, const ListRead &stored, bool json) {
+void PrintEntries(const Run &run, const ListPlace &place, const std::string &bytes, bool json) {
+    const ListRead stored = ReadList(bytes, place);
     if (json) {
         run.out << "{\"list\": " << JsonString(NameOf(place))
                 << ", \"section\": " << JsonString(place.section) << ", \"file\": " << JsonString(place.file)
-                << ", \"capacity\": " << stored.capacity << ", \"entries\": " << JsonArray(stored.entries)
-                << "}\n";
+                << ", \"capacity\": " << stored.capacity
+                << ", \"entries\": " << JsonArray(stored.entries, TextFormOf(bytes)) << "}\n";
         return;
     }
     for (const std::string &entry : stored.entries)
@@ -128,7 +129,7 @@ int Lists(const Run &run) {
 int Show(const Run &run) {
     RequireOperands(run, 1, 1);
     const ListPlace place = ListNamed(run, run.args.operands[0]);
-    PrintEntries(run, place, ReadList(BytesOf(place, false), place), run.args.json);
+    PrintEntries(run, place, BytesOf(place, false), run.args.json);
     return ExitDone;
 }
 
@@ -138,7 +139,7 @@ int Export(const Run &run) {
     if (format != "plain" && format != "json")
         throw Failure{ExitUsage, "--format is plain or json, not " + format};
     const ListPlace place = ListNamed(run, run.args.operands[0]);
-    PrintEntries(run, place, ReadList(BytesOf(place, false), place), format == "json");
+    PrintEntries(run, place, BytesOf(place, false), format == "json");
     return ExitDone;
 }
 
@@ -146,17 +147,20 @@ int Maps(const Run &run) {
     RequireOperands(run, 1, 1);
     const ListPlace place = ListNamed(run, run.args.operands[0]);
     std::vector<std::string> shown = InstalledMaps(run, place);
+    TextForm form = TextForm::Utf8;
     if (run.args.missing) {
         ListPlace any = place;
         any.mapPrefix.clear();
         const std::set<std::string> installed = LowerNames(InstalledMaps(run, any));
-        const ListRead stored = ReadList(BytesOf(place, false), place);
+        const std::string bytes = BytesOf(place, false);
+        const ListRead stored = ReadList(bytes, place);
+        form = TextFormOf(bytes);
         shown.clear();
         std::copy_if(stored.entries.begin(), stored.entries.end(), std::back_inserter(shown),
                      [&](const std::string &entry) { return !installed.count(AsciiLowerCase(entry)); });
     }
     if (run.args.json)
-        run.out << JsonArray(shown) << "\n";
+        run.out << JsonArray(shown, form) << "\n";
     else
         for (const std::string &map : shown)
             run.out << map << "\n";
@@ -190,7 +194,7 @@ int Check(const Run &run) {
             if (!run.args.operands.empty() || !problems.empty())
                 json += std::string(json.size() > 1 ? ",\n " : "") +
                         "{\"list\": " + JsonString(NameOf(place)) + ", \"file\": " + JsonString(place.file) +
-                        ", \"problems\": " + JsonArray(problems) + "}";
+                        ", \"problems\": " + JsonArray(problems, TextFormOf(bytes)) + "}";
         } else {
             for (const std::string &problem : problems)
                 run.out << NameOf(place) << ": " << problem << "\n";
