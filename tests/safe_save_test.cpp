@@ -680,8 +680,7 @@ TEST_F(SafeSaveTest, AFileOfAnotherUnixUserStaysReadableAndAPrivateOneStaysPriva
 // The file's Unix mode in octal and its owner's name, as "644 root".
 std::string ModeAndOwner(const std::string &path) {
     const std::string marker = path + ".done", statFile = path + ".stat";
-    EXPECT_TRUE(
-        Shell("stat -c '%a %U' '" + UnixPath(path) + "' > '" + UnixPath(statFile) + "'", marker));
+    EXPECT_TRUE(Shell("stat -c '%a %U' '" + UnixPath(path) + "' > '" + UnixPath(statFile) + "'", marker));
     std::string text = ReadFile(statFile);
     DeleteFileA(statFile.c_str());
     DeleteFileA(marker.c_str());
