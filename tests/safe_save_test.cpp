@@ -173,6 +173,14 @@ TEST_F(SafeSaveTest, ADiskThatFillsDuringSaveLeavesTheFileAndTheEarlierCopyWhole
     EXPECT_LT(saves, static_cast<int>(std::size(pages))) << "the disk filled in some cases";
 }
 
+// The file's size, without opening it; 0 where it cannot be had.
+std::uint64_t FileSize(const std::string &path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
+        return 0;
+    return static_cast<std::uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+}
+
 // The program ended at a moment of the save, as a crash or a power cut would end it.
 TEST_F(SafeSaveTest, ASaveStoppedAtAnyStepLeavesTheOldOrTheWholeNewFileAndTheNextRunSaves) {
     const std::string ini = game.iniPath();
@@ -188,7 +196,9 @@ TEST_F(SafeSaveTest, ASaveStoppedAtAnyStepLeavesTheOldOrTheWholeNewFileAndTheNex
         {"the copy of the file begins", [&] { return !PendingFiles(Backup(ini)).empty(); }, true},
         {"the copy is in place", [&] { return Exists(Backup(ini)); }, false},
         {"the new version begins", [&] { return !PendingFiles(ini).empty(); }, true},
-        {"the file first changes", [&] { return ReadFile(ini) != big; }, false},
+        // By its size, which the new list changes: reading 8 MB in a loop would hold the file open
+        // against the save's own last look.
+        {"the file first changes", [&] { return FileSize(ini) != big.size(); }, false},
     };
     game.AddMaps({"CTF-New.unr"});
     const Names list{"CTF-Old0.unr", "CTF-Old1.unr", "CTF-New.unr"};
