@@ -449,15 +449,20 @@ TextEncoding PlayListFile::Encoding() const {
     return text_->encoding;
 }
 
-StoredPlayList PlayListFile::List(const PlayListSections &sections) const {
-    const Text &text = *text_;
+namespace {
+
+std::array<SectionSlots, 3> ListSlotsOf(const Text &text, const PlayListSections &sections) {
+    return SlotsOf<3>(text, {sections.game, sections.older, sections.base});
+}
+
+// The list the game plays, from the slot lines of its three sections (ListSlotsOf).
+StoredPlayList ListOf(const Text &text, const std::array<SectionSlots, 3> &all, const PlayListSections &sections) {
     StoredPlayList list;
     list.encoding = text.encoding;
     list.unreadable = text.unreadable;
     if (list.unreadable != Unreadable::No)
         return list;
-    const auto [game, olderSlots, baseSlots] =
-        SlotsOf<3>(text, {sections.game, sections.older, sections.base});
+    const auto &[game, olderSlots, baseSlots] = all;
     // The older section is this editor's, which the game never reads: no built-in entries there.
     const bool older = !game.exists && olderSlots.exists;
     const SectionSlots &slots = older ? olderSlots : game;
@@ -487,6 +492,12 @@ StoredPlayList PlayListFile::List(const PlayListSections &sections) const {
             if (const SlotLine *line = game.Counting(after); line && line->value.to > line->value.from)
                 ++list.afterGap;
     return list;
+}
+
+} // namespace
+
+StoredPlayList PlayListFile::List(const PlayListSections &sections) const {
+    return ListOf(*text_, ListSlotsOf(*text_, sections), sections);
 }
 
 int SlotsToWrite(const StoredPlayList &stored, std::size_t entries) {
@@ -593,12 +604,13 @@ bool PlayListFile::OnlyListChangedIn(std::string_view after, const PlayListSecti
     const Text &old = *text_;
     if (old.unreadable != Unreadable::No)
         return false;
-    Text now;
-    Decode(after, now);
-    if (old.encoding != now.encoding || old.bom != now.bom ||
+    const PlayListFile afterFile(after);
+    const Text &now = *afterFile.text_;
+    if (old.encoding != now.encoding || old.bom != now.bom || now.unreadable != Unreadable::No ||
         before.substr(old.ByteAt(old.bodyEnd)) != after.substr(now.ByteAt(now.bodyEnd)))
         return false;
-    const SectionSlots written = SlotsOf(now, sections.game);
+    const std::array<SectionSlots, 3> nowSlots = ListSlotsOf(now, sections);
+    const SectionSlots &written = nowSlots[0];
     if (!written.exists || written.Used() != slots)
         return false;
     // What the game reads, slot by slot.
@@ -608,7 +620,7 @@ bool PlayListFile::OnlyListChangedIn(std::string_view after, const PlayListSecti
             return false;
     }
     // The whole list the game reads, where the base section or the built-in list fill slots.
-    if (TextsOf(PlayListFile(after).List(sections).entries) != values)
+    if (TextsOf(ListOf(now, nowSlots, sections).entries) != values)
         return false;
     std::vector<bool> listLine = ListLines(now, written);
     const SectionSlots section = SlotsOf(old, sections.game);
