@@ -338,6 +338,8 @@ TEST_F(KeyboardTest, TwoHundredEditsOfALongListStaySmall) {
         entries.push_back("CTF-LongName" + std::to_string(i) + ".unr");
     SetPlayList(entries);
     PlayListHistory::Clear();
+    // What is measured is the history, not the drawing: hidden, 400 edits take a second, not seven.
+    ShowWindow(frmMap::hWnd(), SW_HIDE);
     const SIZE_T before = PrivateBytes();
     for (int i = 0; i < 50; ++i) {
         ListBox_SetCurSel(playList(), 0);
