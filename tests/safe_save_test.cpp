@@ -732,30 +732,17 @@ TEST_F(SafeSaveModeTest, AFileAndItsCopyKeepTheFileModeAndOwner) {
     EXPECT_EQ(ModeAndOwner(Backup(game.iniPath())), before);
 }
 
-// A private file's copy is no one else's to read either (it was made 644).
+// A file kept private (it may hold AdminPassword) and its copy are no one else's to read (the
+// copy was made 644).
 TEST_F(SafeSaveModeTest, APrivateFileAndItsCopyStayShutToOthers) {
     if (SaveWithMode("600").empty())
         GTEST_SKIP() << "no mode could be set here";
+    EXPECT_EQ(ReadFile(Backup(game.iniPath())), LargeIni());
     for (const std::string &path : {game.iniPath(), Backup(game.iniPath())}) {
         const std::string after = ModeAndOwner(path);
         EXPECT_EQ(after.substr(2, 1), "0") << path << ": " << after;
+        EXPECT_FALSE(OthersMayRead(path)) << path;
     }
-}
-
-// The copy of a file kept private (it may hold AdminPassword) is as private as the file.
-TEST_F(SafeSaveTest, TheCopyOfAPrivateFileIsPrivateToo) {
-    const std::string ini = game.iniPath();
-    game.WriteIni(LargeIni());
-    if (!Shell("chmod 600 '" + UnixPath(ini) + "'", ini + ".done"))
-        GTEST_SKIP() << "no mode could be set here";
-    Open();
-    SetPlayList({"CTF-A.unr"});
-    MessageBoxWatcher watcher;
-    ClickControl(cmdSave);
-    PumpMessages(50);
-    EXPECT_TRUE(watcher.Seen().empty());
-    ASSERT_EQ(ReadFile(Backup(ini)), LargeIni());
-    EXPECT_FALSE(OthersMayRead(Backup(ini)));
 }
 
 } // namespace
