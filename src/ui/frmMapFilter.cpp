@@ -76,9 +76,7 @@ std::string FilterText() {
 
 void ShowInstalledCount() {
     const std::string total = std::to_string(Installed.size());
-    ShowText(lblMapCount(0),
-             MapFilter(FilterText()).Empty() ? total : std::to_string(Shown.size()) + " of " + total);
-    FitCountLabels();
+    ShowCount(0, MapFilter(FilterText()).Empty() ? total : std::to_string(Shown.size()) + " of " + total);
 }
 
 // The installed map shown in the middle of the list, where the reading goes on from.
