@@ -135,7 +135,10 @@ void lstMaps_DrawItem(const DRAWITEMSTRUCT &item) {
             Index == 1 ? !IsInstalledMap(name) || !slotMarks.empty() : OutOfReachMaps::Holds(name);
         const COLORREF nameColor = greyed ? grey : plain;
         SetBkMode(dc, TRANSPARENT);
-        const HGDIOBJ oldFont = SelectObject(dc, GetWindowFont(item.hwndItem));
+        // Asked of the list box's own procedure: through the subclasses, each a window property
+        // asked of the Wine server, the font took about 0.25 ms an entry.
+        const auto font = reinterpret_cast<HFONT>(EntryMessage(item.hwndItem, WM_GETFONT));
+        const HGDIOBJ oldFont = SelectObject(dc, font);
         const int left = row.left + Margin;
         const int room = std::max(0, static_cast<int>(client.right) - Margin - left);
         const int marksWidth = std::min(room, TextWidth(dc, markText));
