@@ -102,10 +102,12 @@ bool Matches(const MapFilter &filter, std::size_t index) {
 // The installed maps selected in the list.
 std::vector<std::size_t> SelectedMaps() {
     HWND list = lstMaps(0);
-    const int count = std::max(0, ListBox_GetSelCount(list));
+    // Asked of the list box itself, as the subclasses' window properties cost a round trip each.
+    const int count = std::max(0, static_cast<int>(EntryMessage(list, LB_GETSELCOUNT)));
     std::vector<int> items(static_cast<std::size_t>(count));
     if (count > 0)
-        ListBox_GetSelItems(list, count, items.data());
+        EntryMessage(list, LB_GETSELITEMS, static_cast<WPARAM>(count),
+                     reinterpret_cast<LPARAM>(items.data()));
     std::vector<std::size_t> maps;
     for (const int item : items)
         if (item >= 0 && static_cast<std::size_t>(item) < Shown.size())
