@@ -74,9 +74,9 @@ std::string FilterText() {
     return text;
 }
 
-void ShowInstalledCount() {
+void ShowInstalledCount(const MapFilter &filter) {
     const std::string total = std::to_string(Installed.size());
-    ShowCount(0, MapFilter(FilterText()).Empty() ? total : std::to_string(Shown.size()) + " of " + total);
+    ShowCount(0, filter.Empty() ? total : std::to_string(Shown.size()) + " of " + total);
 }
 
 // The installed map shown in the middle of the list, where the reading goes on from.
@@ -116,28 +116,34 @@ std::vector<std::size_t> SelectedMaps() {
     return maps;
 }
 
+// Fills the installed list, its redraw stopped, with the maps the filter lets through, and selects
+// `selected` again where they are shown.
+void FillThroughFilter(const MapFilter &filter, const std::vector<std::size_t> &selected) {
+    HWND list = lstMaps(0);
+    EntryMessage(list, LB_RESETCONTENT);
+    Shown.clear();
+    for (std::size_t i = 0; i < Installed.size(); ++i)
+        if (filter.Empty() || Matches(filter, i))
+            Shown.push_back(i);
+    EntryMessage(list, LB_INITSTORAGE, Shown.size(), 32 * Shown.size());
+    for (const std::size_t i : Shown)
+        EntryMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Installed[i].name.c_str()));
+    for (const std::size_t map : selected) {
+        const auto kept = std::lower_bound(Shown.begin(), Shown.end(), map);
+        if (kept != Shown.end() && *kept == map)
+            EntryMessage(list, LB_SETSEL, TRUE, kept - Shown.begin());
+    }
+}
+
 // Fills the installed list anew through the filter, keeping the selected maps selected.
 void ApplyFilter() {
-    HWND list = lstMaps(0);
     const std::vector<std::size_t> selected = SelectedMaps();
     const MapFilter filter(FilterText());
     {
-        const RedrawPause pause(list);
-        EntryMessage(list, LB_RESETCONTENT);
-        Shown.clear();
-        for (std::size_t i = 0; i < Installed.size(); ++i)
-            if (filter.Empty() || Matches(filter, i))
-                Shown.push_back(i);
-        EntryMessage(list, LB_INITSTORAGE, Shown.size(), 32 * Shown.size());
-        for (const std::size_t i : Shown)
-            EntryMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Installed[i].name.c_str()));
-        for (const std::size_t map : selected) {
-            const auto kept = std::lower_bound(Shown.begin(), Shown.end(), map);
-            if (kept != Shown.end() && *kept == map)
-                EntryMessage(list, LB_SETSEL, TRUE, kept - Shown.begin());
-        }
+        const RedrawPause pause(lstMaps(0));
+        FillThroughFilter(filter, selected);
     }
-    ShowInstalledCount();
+    ShowInstalledCount(filter);
 }
 
 // A map whose details have come may now match the filter: it is shown in its place.
@@ -173,7 +179,10 @@ void InstalledMapsLoaded(std::vector<std::string> names) {
         return InstalledMap{std::move(name), {}, {}};
     });
     DetailsKnown = 0;
-    ApplyFilter();
+    // The load has stopped the list's redraw, and nothing of the earlier maps stays selected.
+    const MapFilter filter(FilterText());
+    FillThroughFilter(filter, {});
+    ShowInstalledCount(filter);
     // The timer's message waits behind input and painting: the lists answer first.
     ReadingDue = !Installed.empty();
     if (ReadingDue)
@@ -239,7 +248,7 @@ void MapDetails_Timer() {
             ShowIfNowMatching(map.index, filter);
     }
     if (!filter.Empty())
-        ShowInstalledCount();
+        ShowInstalledCount(filter);
     // The entries show the details that came.
     InvalidateRect(lstMaps(0), nullptr, FALSE);
     InvalidateRect(lstMaps(1), nullptr, FALSE);
