@@ -67,11 +67,18 @@ HWND FilterBox() {
     return GetDlgItem(hWnd(), txtFilter);
 }
 
-std::string FilterText() {
+// The filter's text as of its last change: asked of the box, it took two messages at every load
+// and at every paint of the installed list.
+struct {
+    HWND box = nullptr;
+    std::string text;
+} Filter;
+
+const std::string &FilterText() {
     HWND box = FilterBox();
-    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(box)), '\0');
-    GetWindowTextA(box, text.data(), static_cast<int>(text.size()) + 1);
-    return text;
+    if (box != Filter.box)
+        Filter = {box, WindowTextOf(box)};
+    return Filter.text;
 }
 
 void ShowInstalledCount(const MapFilter &filter) {
@@ -163,6 +170,7 @@ void txtFilter_Create() {
 }
 
 void txtFilter_Change() {
+    Filter = {FilterBox(), WindowTextOf(FilterBox())};
     ApplyFilter();
     if (Reading)
         Reading->SetNearest(MiddleOfView());
@@ -257,6 +265,7 @@ void MapDetails_Timer() {
 }
 
 void StopReadingMapDetails() {
+    Filter = {};
     Reading.reset();
     ReadingDue = false;
     InstalledNames.clear();
