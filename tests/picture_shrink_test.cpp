@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+
 namespace {
 
 std::uint32_t Grey(int level) {
@@ -62,6 +65,19 @@ TEST(PictureShrinkTest, PartsOfPixelsCountByTheirShare) {
     two.palette[1] = 0x00FF40;
     two.pixels = {0, 1};
     EXPECT_EQ(ShrinkByAreaAverage(two, 1, 1), std::vector<std::uint32_t>{0x808020});
+}
+
+TEST(PictureShrinkTest, LargePicturesAverageAlike) {
+    // 4,096 x 2,048, black on the left half and white on the right, to 3 x 1: the middle pixel
+    // covers as much of each, 127.5, which rounds up.
+    MapPicture picture;
+    picture.width = 4096;
+    picture.height = 2048;
+    picture.palette[1] = 0xFFFFFF;
+    picture.pixels.resize(4096u * 2048u);
+    for (std::size_t y = 0; y < 2048; ++y)
+        std::fill_n(picture.pixels.begin() + static_cast<std::ptrdiff_t>(y * 4096 + 2048), 2048, 1);
+    EXPECT_EQ(ShrinkByAreaAverage(picture, 3, 1), (std::vector<std::uint32_t>{0, Grey(128), 0xFFFFFF}));
 }
 
 TEST(PictureShrinkTest, TheSameSizeCopiesAndNothingComesOfNothing) {

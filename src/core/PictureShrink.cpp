@@ -4,6 +4,96 @@
 #include <array>
 #include <cstddef>
 
+namespace {
+
+// The source pixels along one side that each smaller pixel covers, and how much of each.
+struct Spans {
+    // Per smaller pixel: its first source pixel, and where its covers start in `cover`.
+    std::vector<std::size_t> first, start;
+    std::vector<std::uint32_t> cover;
+};
+
+// In units of 1/`to` of a source pixel a smaller pixel spans `from` units, a source pixel `to`.
+Spans SpansOf(int from, int to) {
+    Spans spans;
+    const auto units = static_cast<std::uint64_t>(to);
+    for (std::uint64_t i = 0; i < static_cast<std::uint64_t>(to); ++i) {
+        const std::uint64_t low = i * static_cast<std::uint64_t>(from),
+                            high = low + static_cast<std::uint64_t>(from);
+        spans.first.push_back(static_cast<std::size_t>(low / units));
+        spans.start.push_back(spans.cover.size());
+        for (std::uint64_t s = low / units; s * units < high && s < static_cast<std::uint64_t>(from); ++s)
+            spans.cover.push_back(
+                static_cast<std::uint32_t>(std::min(high, (s + 1) * units) - std::max(low, s * units)));
+    }
+    spans.start.push_back(spans.cover.size());
+    return spans;
+}
+
+// Division by one divisor below 2^23 as a product and a shift, exact for every dividend below
+// 256 x the divisor: with 2^shift >= 256 x divisor^2, the reciprocal's rounding adds less than
+// 1 / divisor to any such quotient.
+class ByReciprocal {
+  public:
+    explicit ByReciprocal(std::uint32_t divisor) {
+        while ((std::uint64_t{1} << shift_) < 256 * std::uint64_t{divisor} * divisor)
+            ++shift_;
+        reciprocal_ = static_cast<std::uint32_t>(((std::uint64_t{1} << shift_) + divisor - 1) / divisor);
+    }
+    std::uint32_t operator()(std::uint32_t dividend) const {
+        return static_cast<std::uint32_t>(dividend * std::uint64_t{reciprocal_} >> shift_);
+    }
+
+  private:
+    unsigned shift_ = 0;
+    std::uint32_t reciprocal_ = 0;
+};
+
+// Every smaller pixel covers the same area, `total` units, so no sum passes 255 x `total`. Where
+// that is small, as for every screenshot a map may hold, the sums are 32 bits wide and the
+// averages a product each: the 32-bit build's 64-bit products and divisions, three a pixel, took
+// most of a thumbnail's time.
+constexpr std::uint64_t SmallTotal = std::uint64_t{1} << 23;
+
+// A smaller row at a time: first each source column's share of it, along whole source rows, then
+// each smaller pixel from its columns' shares.
+template <typename Sum, typename Divide>
+void Shrink(const MapPicture &picture, const Spans &columns, const Spans &rows, Sum total, Divide divide,
+            std::vector<std::uint32_t> &result) {
+    const std::size_t width = columns.first.size(), height = rows.first.size();
+    const auto stride = static_cast<std::size_t>(picture.width);
+    std::vector<Sum> red(stride), green(stride), blue(stride);
+    std::size_t at = 0;
+    for (std::size_t y = 0; y < height; ++y) {
+        std::fill(red.begin(), red.end(), 0);
+        std::fill(green.begin(), green.end(), 0);
+        std::fill(blue.begin(), blue.end(), 0);
+        for (std::size_t r = rows.start[y], line = rows.first[y] * stride; r < rows.start[y + 1];
+             ++r, line += stride) {
+            const Sum cover = rows.cover[r];
+            for (std::size_t x = 0; x < stride; ++x) {
+                const std::uint32_t colour = picture.palette[picture.pixels[line + x]];
+                red[x] += cover * ((colour >> 16) & 0xFF);
+                green[x] += cover * ((colour >> 8) & 0xFF);
+                blue[x] += cover * (colour & 0xFF);
+            }
+        }
+        for (std::size_t x = 0; x < width; ++x) {
+            Sum sumRed = total / 2, sumGreen = total / 2, sumBlue = total / 2;
+            for (std::size_t c = columns.start[x], from = columns.first[x]; c < columns.start[x + 1];
+                 ++c, ++from) {
+                const Sum cover = columns.cover[c];
+                sumRed += cover * red[from];
+                sumGreen += cover * green[from];
+                sumBlue += cover * blue[from];
+            }
+            result[at++] = divide(sumRed) << 16 | divide(sumGreen) << 8 | divide(sumBlue);
+        }
+    }
+}
+
+} // namespace
+
 std::vector<std::uint32_t> ShrinkByAreaAverage(const MapPicture &picture, int width, int height) {
     std::vector<std::uint32_t> result;
     if (width <= 0 || height <= 0 || picture.width <= 0 || picture.height <= 0 ||
@@ -11,33 +101,15 @@ std::vector<std::uint32_t> ShrinkByAreaAverage(const MapPicture &picture, int wi
             static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height))
         return result;
     result.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    // In units of 1/(width) of a source column and 1/(height) of a source row, a smaller pixel
-    // spans picture.width by picture.height units, a source pixel width by height.
-    for (int y = 0; y < height; ++y) {
-        const long long top = static_cast<long long>(y) * picture.height, bottom = top + picture.height;
-        for (int x = 0; x < width; ++x) {
-            const long long left = static_cast<long long>(x) * picture.width, right = left + picture.width;
-            std::array<long long, 3> sum{};
-            long long total = 0;
-            for (long long sy = top / height; sy * height < bottom && sy < picture.height; ++sy) {
-                const long long coverY = std::min(bottom, (sy + 1) * height) - std::max(top, sy * height);
-                for (long long sx = left / width; sx * width < right && sx < picture.width; ++sx) {
-                    const long long cover =
-                        coverY * (std::min(right, (sx + 1) * width) - std::max(left, sx * width));
-                    const std::uint32_t colour =
-                        picture.palette[picture.pixels[static_cast<std::size_t>(sy * picture.width + sx)]];
-                    sum[0] += cover * ((colour >> 16) & 0xFF);
-                    sum[1] += cover * ((colour >> 8) & 0xFF);
-                    sum[2] += cover * (colour & 0xFF);
-                    total += cover;
-                }
-            }
-            const auto average = [&](std::size_t channel) {
-                return static_cast<std::uint32_t>((sum[channel] + total / 2) / std::max(1LL, total));
-            };
-            result[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                   static_cast<std::size_t>(x)] = average(0) << 16 | average(1) << 8 | average(2);
-        }
-    }
+    const Spans columns = SpansOf(picture.width, width), rows = SpansOf(picture.height, height);
+    const std::uint64_t total =
+        static_cast<std::uint64_t>(picture.width) * static_cast<std::uint64_t>(picture.height);
+    if (total < SmallTotal)
+        Shrink(picture, columns, rows, static_cast<std::uint32_t>(total),
+               ByReciprocal(static_cast<std::uint32_t>(total)), result);
+    else
+        Shrink(
+            picture, columns, rows, total,
+            [total](std::uint64_t sum) { return static_cast<std::uint32_t>(sum / total); }, result);
     return result;
 }

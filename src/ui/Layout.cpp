@@ -173,8 +173,11 @@ constexpr LONG ExtentMargin = 4;
 
 } // namespace
 
+// The font asked of the list box itself: through the subclasses each message costs a window
+// property asked of the Wine server.
 TextWidths::TextWidths(HWND window)
-    : window_(window), dc_(GetDC(window)), oldFont_(SelectObject(dc_, GetWindowFont(window))) {
+    : window_(window), dc_(GetDC(window)),
+      oldFont_(SelectObject(dc_, reinterpret_cast<HFONT>(EntryMessage(window, WM_GETFONT)))) {
     // A font that kerns no pair of characters measures a line as the sum of its characters'
     // widths.
     digitsAlike_ = GetKerningPairsA(dc_, 0, nullptr) == 0;

@@ -6,10 +6,13 @@
 #include "mdlSubclass.h"
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
-constexpr char OldProcProperty[] = "Varnock.MapTipsOldProc";
+// Kept here, not in a window property: under Wine each property asked for is a round trip to its
+// server, and every message to the lists passes this procedure.
+std::map<HWND, WNDPROC> OldProcs;
 
 constexpr UINT_PTR KeyboardToolId = 1;
 // On the lists, whose own timers have small numbers.
@@ -170,7 +173,7 @@ void ShowKeyboardTip(HWND list) {
 }
 
 LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
-    const auto oldProc = reinterpret_cast<WNDPROC>(GetPropA(list, OldProcProperty));
+    const WNDPROC oldProc = OldProcs[list];
     // The entry that the tip names would no longer be the one under the pointer.
     if (message == WM_MOUSEWHEEL || message == WM_VSCROLL || message == WM_HSCROLL || message == WM_KEYDOWN) {
         Hide(false);
@@ -203,7 +206,7 @@ LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
             return result;
     } else if (message == WM_NCDESTROY) {
         SetWindowLongPtrA(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(oldProc));
-        RemovePropA(list, OldProcProperty);
+        OldProcs.erase(list);
         if (list == State.list)
             State.list = nullptr;
     }
@@ -232,9 +235,8 @@ void AttachMapTips(HWND form, HWND installed, HWND playList) {
         keyboard.uFlags = TTF_TRACK | TTF_ABSOLUTE;
         keyboard.lpszText = LPSTR_TEXTCALLBACKA;
         SendMessageA(State.tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&keyboard));
-        SetPropA(list, OldProcProperty,
-                 reinterpret_cast<HANDLE>(
-                     SetWindowLongPtrA(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ListProc))));
+        OldProcs[list] = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrA(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ListProc)));
     }
 }
 

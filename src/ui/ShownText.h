@@ -11,7 +11,10 @@ inline std::string WindowTextOf(HWND window) {
     return text;
 }
 
-inline void ShowText(HWND window, const std::string &text) {
-    if (WindowTextOf(window) != text)
-        SetWindowTextA(window, text.c_str());
+// Whether the text changed.
+inline bool ShowText(HWND window, const std::string &text) {
+    if (WindowTextOf(window) == text)
+        return false;
+    SetWindowTextA(window, text.c_str());
+    return true;
 }

@@ -183,8 +183,10 @@ void GuideFor(const char *text);
 void StartStatus();
 // For a refusal at Save: how many maps to remove, and where longer lists can be had.
 std::string TooManyMapsAdvice(std::size_t count, int capacity);
-// The counts take the width their texts need, after a text or the window's size changed.
+// The counts take the width their texts need, after the window's size changed.
 void FitCountLabels();
+// A count's new text, and the width it needs where it changed.
+void ShowCount(int16_t Index, const std::string &text);
 // What a screen reader adds to the play list's count while it is over the limit.
 std::string CountOverLimitText(HWND count);
 

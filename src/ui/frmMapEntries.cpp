@@ -8,13 +8,19 @@
 #include "OutOfReachMaps.h"
 
 #include <algorithm>
+#include <map>
 
 namespace frmMap {
 
 namespace {
 
-constexpr char OldProcProperty[] = "Varnock.EntriesOldProc";
-constexpr char WidthProperty[] = "Varnock.EntriesWidth";
+// Kept here, not in window properties: under Wine each property asked for is a round trip to its
+// server, and every message to the lists passes this procedure.
+struct Subclassed {
+    WNDPROC oldProc = nullptr;
+    int width = 0;
+};
+std::map<HWND, Subclassed> Lists;
 constexpr int Margin = 2;
 
 int TextWidth(HDC dc, const std::string &text) {
@@ -58,17 +64,18 @@ bool PaintEmptyFilterText(HWND list) {
 }
 
 LRESULT CALLBACK EntriesProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
-    const auto oldProc = reinterpret_cast<WNDPROC>(GetPropA(list, OldProcProperty));
+    Subclassed &subclassed = Lists[list];
+    const WNDPROC oldProc = subclassed.oldProc;
     if (message == WM_PAINT && GetDlgCtrlID(list) == lstMaps0 && PaintEmptyFilterText(list))
         return 0;
     const LRESULT result = CallWindowProcA(oldProc, list, message, wParam, lParam);
     switch (message) {
     case WM_SIZE: {
         // The list box itself repaints only the area it gained.
-        const auto width = static_cast<INT_PTR>(LOWORD(lParam));
-        if (width != reinterpret_cast<INT_PTR>(GetPropA(list, WidthProperty)) || ListBoxCount(list) == 0)
+        const int width = LOWORD(lParam);
+        if (width != subclassed.width || ListBoxCount(list) == 0)
             InvalidateRect(list, nullptr, TRUE);
-        SetPropA(list, WidthProperty, reinterpret_cast<HANDLE>(width));
+        subclassed.width = width;
         break;
     }
     case WM_HSCROLL:
@@ -78,8 +85,7 @@ LRESULT CALLBACK EntriesProc(HWND list, UINT message, WPARAM wParam, LPARAM lPar
         break;
     case WM_NCDESTROY:
         SetWindowLongPtrA(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(oldProc));
-        RemovePropA(list, OldProcProperty);
-        RemovePropA(list, WidthProperty);
+        Lists.erase(list);
         break;
     default:
         break;
@@ -102,10 +108,9 @@ void ListMarks_Attach() {
         EntryMessage(list, LB_SETITEMHEIGHT, 0, metrics.tmHeight);
         RECT client;
         GetClientRect(list, &client);
-        SetPropA(list, WidthProperty, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(client.right)));
-        SetPropA(list, OldProcProperty,
-                 reinterpret_cast<HANDLE>(
-                     SetWindowLongPtrA(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EntriesProc))));
+        Lists[list] = {reinterpret_cast<WNDPROC>(
+                           SetWindowLongPtrA(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EntriesProc))),
+                       static_cast<int>(client.right)};
     }
 }
 
@@ -135,7 +140,10 @@ void lstMaps_DrawItem(const DRAWITEMSTRUCT &item) {
             Index == 1 ? !IsInstalledMap(name) || !slotMarks.empty() : OutOfReachMaps::Holds(name);
         const COLORREF nameColor = greyed ? grey : plain;
         SetBkMode(dc, TRANSPARENT);
-        const HGDIOBJ oldFont = SelectObject(dc, GetWindowFont(item.hwndItem));
+        // Asked of the list box's own procedure: through the subclasses, each a window property
+        // asked of the Wine server, the font took about 0.25 ms an entry.
+        const auto font = reinterpret_cast<HFONT>(EntryMessage(item.hwndItem, WM_GETFONT));
+        const HGDIOBJ oldFont = SelectObject(dc, font);
         const int left = row.left + Margin;
         const int room = std::max(0, static_cast<int>(client.right) - Margin - left);
         const int marksWidth = std::min(room, TextWidth(dc, markText));

@@ -67,18 +67,23 @@ HWND FilterBox() {
     return GetDlgItem(hWnd(), txtFilter);
 }
 
-std::string FilterText() {
+// The filter's text as of its last change: asked of the box, it took two messages at every load
+// and at every paint of the installed list.
+struct {
+    HWND box = nullptr;
+    std::string text;
+} Filter;
+
+const std::string &FilterText() {
     HWND box = FilterBox();
-    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(box)), '\0');
-    GetWindowTextA(box, text.data(), static_cast<int>(text.size()) + 1);
-    return text;
+    if (box != Filter.box)
+        Filter = {box, WindowTextOf(box)};
+    return Filter.text;
 }
 
-void ShowInstalledCount() {
+void ShowInstalledCount(const MapFilter &filter) {
     const std::string total = std::to_string(Installed.size());
-    ShowText(lblMapCount(0),
-             MapFilter(FilterText()).Empty() ? total : std::to_string(Shown.size()) + " of " + total);
-    FitCountLabels();
+    ShowCount(0, filter.Empty() ? total : std::to_string(Shown.size()) + " of " + total);
 }
 
 // The installed map shown in the middle of the list, where the reading goes on from.
@@ -104,10 +109,12 @@ bool Matches(const MapFilter &filter, std::size_t index) {
 // The installed maps selected in the list.
 std::vector<std::size_t> SelectedMaps() {
     HWND list = lstMaps(0);
-    const int count = std::max(0, ListBox_GetSelCount(list));
+    // Asked of the list box itself, as the subclasses' window properties cost a round trip each.
+    const int count = std::max(0, static_cast<int>(EntryMessage(list, LB_GETSELCOUNT)));
     std::vector<int> items(static_cast<std::size_t>(count));
     if (count > 0)
-        ListBox_GetSelItems(list, count, items.data());
+        EntryMessage(list, LB_GETSELITEMS, static_cast<WPARAM>(count),
+                     reinterpret_cast<LPARAM>(items.data()));
     std::vector<std::size_t> maps;
     for (const int item : items)
         if (item >= 0 && static_cast<std::size_t>(item) < Shown.size())
@@ -116,28 +123,34 @@ std::vector<std::size_t> SelectedMaps() {
     return maps;
 }
 
+// Fills the installed list, its redraw stopped, with the maps the filter lets through, and selects
+// `selected` again where they are shown.
+void FillThroughFilter(const MapFilter &filter, const std::vector<std::size_t> &selected) {
+    HWND list = lstMaps(0);
+    EntryMessage(list, LB_RESETCONTENT);
+    Shown.clear();
+    for (std::size_t i = 0; i < Installed.size(); ++i)
+        if (filter.Empty() || Matches(filter, i))
+            Shown.push_back(i);
+    EntryMessage(list, LB_INITSTORAGE, Shown.size(), 32 * Shown.size());
+    for (const std::size_t i : Shown)
+        EntryMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Installed[i].name.c_str()));
+    for (const std::size_t map : selected) {
+        const auto kept = std::lower_bound(Shown.begin(), Shown.end(), map);
+        if (kept != Shown.end() && *kept == map)
+            EntryMessage(list, LB_SETSEL, TRUE, kept - Shown.begin());
+    }
+}
+
 // Fills the installed list anew through the filter, keeping the selected maps selected.
 void ApplyFilter() {
-    HWND list = lstMaps(0);
     const std::vector<std::size_t> selected = SelectedMaps();
     const MapFilter filter(FilterText());
     {
-        const RedrawPause pause(list);
-        EntryMessage(list, LB_RESETCONTENT);
-        Shown.clear();
-        for (std::size_t i = 0; i < Installed.size(); ++i)
-            if (filter.Empty() || Matches(filter, i))
-                Shown.push_back(i);
-        EntryMessage(list, LB_INITSTORAGE, Shown.size(), 32 * Shown.size());
-        for (const std::size_t i : Shown)
-            EntryMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Installed[i].name.c_str()));
-        for (const std::size_t map : selected) {
-            const auto kept = std::lower_bound(Shown.begin(), Shown.end(), map);
-            if (kept != Shown.end() && *kept == map)
-                EntryMessage(list, LB_SETSEL, TRUE, kept - Shown.begin());
-        }
+        const RedrawPause pause(lstMaps(0));
+        FillThroughFilter(filter, selected);
     }
-    ShowInstalledCount();
+    ShowInstalledCount(filter);
 }
 
 // A map whose details have come may now match the filter: it is shown in its place.
@@ -157,6 +170,7 @@ void txtFilter_Create() {
 }
 
 void txtFilter_Change() {
+    Filter = {FilterBox(), WindowTextOf(FilterBox())};
     ApplyFilter();
     if (Reading)
         Reading->SetNearest(MiddleOfView());
@@ -173,7 +187,10 @@ void InstalledMapsLoaded(std::vector<std::string> names) {
         return InstalledMap{std::move(name), {}, {}};
     });
     DetailsKnown = 0;
-    ApplyFilter();
+    // The load has stopped the list's redraw, and nothing of the earlier maps stays selected.
+    const MapFilter filter(FilterText());
+    FillThroughFilter(filter, {});
+    ShowInstalledCount(filter);
     // The timer's message waits behind input and painting: the lists answer first.
     ReadingDue = !Installed.empty();
     if (ReadingDue)
@@ -239,7 +256,7 @@ void MapDetails_Timer() {
             ShowIfNowMatching(map.index, filter);
     }
     if (!filter.Empty())
-        ShowInstalledCount();
+        ShowInstalledCount(filter);
     // The entries show the details that came.
     InvalidateRect(lstMaps(0), nullptr, FALSE);
     InvalidateRect(lstMaps(1), nullptr, FALSE);
@@ -248,6 +265,7 @@ void MapDetails_Timer() {
 }
 
 void StopReadingMapDetails() {
+    Filter = {};
     Reading.reset();
     ReadingDue = false;
     InstalledNames.clear();

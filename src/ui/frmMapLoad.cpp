@@ -107,8 +107,7 @@ void optMapType_Click(int16_t Index) {
 void RefreshPlayListCount() {
     PlayListShown::Follow(lstMaps(1));
     RefreshMarks();
-    ShowText(lblMapCount(1), std::to_string(ListBoxCount(lstMaps(1))));
-    FitCountLabels();
+    ShowCount(1, std::to_string(ListBoxCount(lstMaps(1))));
     lblMapCount_Change(1);
 }
 

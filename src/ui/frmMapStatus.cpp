@@ -189,33 +189,47 @@ std::string TooManyMapsAdvice(std::size_t count, int capacity) {
     return advice;
 }
 
+namespace {
+
 // A count takes the room its text needs, up to the control on its right ("2 of 2189" with a
 // filter set is wider than the box laid out for a number), and gives it back when it shrinks.
-void FitCountLabels() {
-    const struct { int count, limit; } counts[] = {{lblMapCount0, lstMaps0 + 1}, {lblMapCount0 + 1, cmdUp}};
-    for (const auto &c : counts) {
-        HWND label = GetDlgItem(hWnd(), c.count);
-        RECT rect, limit;
-        GetWindowRect(label, &rect);
-        GetWindowRect(GetDlgItem(hWnd(), c.limit), &limit);
-        const std::string text = WindowTextOf(label);
-        SIZE needed{};
-        HDC dc = GetDC(label);
-        const HGDIOBJ old = SelectObject(dc, GetWindowFont(label));
-        GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &needed);
-        SelectObject(dc, old);
-        ReleaseDC(label, dc);
-        const int laidOut =
-            TwipsToPixelsX(std::find_if(Controls.begin(), Controls.end(), [&](const ControlSpec &control) {
-                               return control.id == c.count;
-                           })->width);
-        const int width = std::max(laidOut, std::min<int>(needed.cx + 2, limit.left - 2 - rect.left));
-        if (width != rect.right - rect.left) {
-            SetWindowPos(label, nullptr, 0, 0, width, rect.bottom - rect.top,
-                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-            InvalidateRect(label, nullptr, TRUE);
-        }
+// Measuring a count takes two device contexts, a round trip to the Wine server each: a count
+// whose text stays is not measured again.
+void FitCountLabel(int16_t Index) {
+    const int count = lblMapCount0 + Index, toTheRight = Index == 0 ? lstMaps0 + 1 : cmdUp;
+    HWND label = GetDlgItem(hWnd(), count);
+    RECT rect, limit;
+    GetWindowRect(label, &rect);
+    GetWindowRect(GetDlgItem(hWnd(), toTheRight), &limit);
+    const std::string text = WindowTextOf(label);
+    SIZE needed{};
+    HDC dc = GetDC(label);
+    const HGDIOBJ old = SelectObject(dc, GetWindowFont(label));
+    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &needed);
+    SelectObject(dc, old);
+    ReleaseDC(label, dc);
+    const int laidOut =
+        TwipsToPixelsX(std::find_if(Controls.begin(), Controls.end(), [&](const ControlSpec &control) {
+                           return control.id == count;
+                       })->width);
+    const int width = std::max(laidOut, std::min<int>(needed.cx + 2, limit.left - 2 - rect.left));
+    if (width != rect.right - rect.left) {
+        SetWindowPos(label, nullptr, 0, 0, width, rect.bottom - rect.top,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        InvalidateRect(label, nullptr, TRUE);
     }
+}
+
+} // namespace
+
+void FitCountLabels() {
+    FitCountLabel(0);
+    FitCountLabel(1);
+}
+
+void ShowCount(int16_t Index, const std::string &text) {
+    if (ShowText(lblMapCount(Index), text))
+        FitCountLabel(Index);
 }
 
 std::string CountOverLimitText(HWND count) {
