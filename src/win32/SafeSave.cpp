@@ -246,18 +246,18 @@ SaveOutcome FailedWith(DWORD error) {
     }
 }
 
-// Whether the file holds what `state` says, looked at while no other program may write it;
-// false, with the last error set, where it cannot be looked at.
-bool LookAgain(const std::string &file, const FileState &state, bool &same) {
+// Whether the file holds `expected`, looked at while no other program may write it; false,
+// with the last error set, where it cannot be looked at.
+bool LookAgain(const std::string &file, const std::string &expected, bool &same) {
     FileHandle handle;
     if (!OpenToRead(file, FILE_SHARE_READ | FILE_SHARE_DELETE, handle)) {
-        same = !state.exists;
+        same = false;
         return Missing(GetLastError());
     }
     std::string bytes;
     if (!ReadOpen(handle.get(), bytes))
         return false;
-    same = state.exists && bytes == state.bytes;
+    same = bytes == expected;
     return true;
 }
 
@@ -335,8 +335,6 @@ SaveOutcome SavePlayList(const std::string &file, const PlayListSave &save, cons
         // the list.
         if (!state.exists)
             return Failed(SaveFailure::Removed);
-        if (attempt == 0)
-            state.bytes = asRead.bytes;
         if (state.attributes & FILE_ATTRIBUTE_READONLY)
             return Failed(SaveFailure::ReadOnly);
         if (state.attributes & FILE_ATTRIBUTE_DIRECTORY)
@@ -357,6 +355,7 @@ SaveOutcome SavePlayList(const std::string &file, const PlayListSave &save, cons
             return Failed(SaveFailure::KeptChanging);
         const int slots = SlotsToWrite(stored, save.entries.size());
         const std::string bytes = old.With(save.sections, save.header, save.entries, slots);
+        const std::string &from = readAgain ? state.bytes : asRead.bytes;
         if (!old.OnlyListChangedIn(bytes, save.sections, save.entries, slots))
             return Failed(SaveFailure::FailedCheck);
         PendingFile pending;
@@ -368,11 +367,11 @@ SaveOutcome SavePlayList(const std::string &file, const PlayListSave &save, cons
         // Looked at once more just before the rename, with no writer let in meanwhile: a write
         // by another program since the first look is never undone.
         bool same = false;
-        if (!LookAgain(target, state, same))
+        if (!LookAgain(target, from, same))
             return FailedWith(GetLastError());
         if (!same)
             continue;
-        if (!pending.TakePlaceOf(target, state.exists))
+        if (!pending.TakePlaceOf(target, true))
             return FailedWith(GetLastError());
         return {};
     }
