@@ -340,10 +340,6 @@ std::array<SectionSlots, N> SlotsOf(const Text &text, const std::array<std::stri
     return all;
 }
 
-SectionSlots SlotsOf(const Text &text, std::string_view name) {
-    return SlotsOf<1>(text, {name})[0];
-}
-
 std::string ValueText(const Text &text, const SlotLine &line) {
     return TextAt(text, line.value.from, line.value.to);
 }
@@ -439,6 +435,12 @@ std::vector<std::string> TextsOf(const std::vector<PlayListEntry> &entries) {
     return texts;
 }
 
+// The slot lines of a map type's three sections, found in one pass and kept with their names.
+struct PlayListSlots {
+    std::string game, older, base;
+    std::array<SectionSlots, 3> slots;
+};
+
 PlayListFile::PlayListFile(std::string_view bytes) : bytes_(bytes), text_(std::make_unique<PlayListLines>()) {
     Decode(bytes, *text_);
 }
@@ -453,6 +455,17 @@ namespace {
 
 std::array<SectionSlots, 3> ListSlotsOf(const Text &text, const PlayListSections &sections) {
     return SlotsOf<3>(text, {sections.game, sections.older, sections.base});
+}
+
+// A list, its new version and that version's check each need the file's slot lines: a list of
+// 4,096 slots in a file of 16,000 lines is found once.
+const std::array<SectionSlots, 3> &KeptSlotsOf(const Text &text, std::unique_ptr<PlayListSlots> &kept,
+                                               const PlayListSections &sections) {
+    if (!kept || kept->game != sections.game || kept->older != sections.older || kept->base != sections.base) {
+        kept = std::make_unique<PlayListSlots>();
+        *kept = {sections.game, sections.older, sections.base, ListSlotsOf(text, sections)};
+    }
+    return kept->slots;
 }
 
 // The list the game plays, from the slot lines of its three sections (ListSlotsOf).
@@ -497,7 +510,7 @@ StoredPlayList ListOf(const Text &text, const std::array<SectionSlots, 3> &all, 
 } // namespace
 
 StoredPlayList PlayListFile::List(const PlayListSections &sections) const {
-    return ListOf(*text_, ListSlotsOf(*text_, sections), sections);
+    return ListOf(*text_, KeptSlotsOf(*text_, slots_, sections), sections);
 }
 
 int SlotsToWrite(const StoredPlayList &stored, std::size_t entries) {
@@ -514,7 +527,8 @@ int SlotsToWrite(const StoredPlayList &stored, std::size_t entries) {
 std::string PlayListFile::With(const PlayListSections &sections, const std::string &header,
                                const std::vector<std::string> &values, int slots) const {
     const Text &text = *text_;
-    const SectionSlots old = SlotsOf(text, sections.game);
+    const std::array<SectionSlots, 3> &all = KeptSlotsOf(text, slots_, sections);
+    const SectionSlots &old = all[0];
     std::vector<Edit> edits;
     if (!old.exists) {
         const bool hasLines = !text.lines.empty();
@@ -530,8 +544,7 @@ std::string PlayListFile::With(const PlayListSections &sections, const std::stri
         }
         added += "[" + header + "]";
         std::string bytes = Encoded(text, added);
-        const SectionSlots older = SlotsOf(text, sections.older);
-        KeptValues kept(text, older);
+        KeptValues kept(text, all[1]);
         for (int n = 0; n < slots; ++n)
             bytes += Encoded(text, end) + SlotLineBytes(text, n, kept.BytesFor(ValueAt(values, n)));
         bytes += Encoded(text, end);
@@ -623,7 +636,7 @@ bool PlayListFile::OnlyListChangedIn(std::string_view after, const PlayListSecti
     if (TextsOf(ListOf(now, nowSlots, sections).entries) != values)
         return false;
     std::vector<bool> listLine = ListLines(now, written);
-    const SectionSlots section = SlotsOf(old, sections.game);
+    const SectionSlots &section = KeptSlotsOf(old, slots_, sections)[0];
     const std::vector<bool> oldListLine = ListLines(old, section);
     if (!section.exists) {
         // Added after every line the file had: blank lines, the header, then only its slots.

@@ -100,8 +100,9 @@ bool OnlyPlayListChanged(std::string_view before, std::string_view after, const 
                          const std::vector<std::string> &values, int slots);
 
 struct PlayListLines;
-// A file's bytes taken apart once, for its list, a new version and that version's check. The
-// bytes must outlive it.
+struct PlayListSlots;
+// A file's bytes taken apart once, for its list, a new version and that version's check: its
+// lines, and the slot lines of the last sections asked for. The bytes must outlive it.
 class PlayListFile {
   public:
     explicit PlayListFile(std::string_view bytes);
@@ -119,4 +120,5 @@ class PlayListFile {
   private:
     std::string_view bytes_;
     std::unique_ptr<PlayListLines> text_;
+    mutable std::unique_ptr<PlayListSlots> slots_;
 };
