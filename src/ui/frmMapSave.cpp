@@ -295,7 +295,7 @@ void cmdSave_Click() {
     if (!SaveDespiteRunningGame())
         return;
     // Read from the list box itself: what it shows is what is saved.
-    const std::vector<std::string> entries = PlayListShown::Reread(lstMaps(1));
+    std::vector<std::string> entries = PlayListShown::Reread(lstMaps(1));
     bool unread = false;
     std::vector<SaveTarget> targets = SaveTargets(std::move(first), unread);
     if (unread) {
@@ -340,7 +340,7 @@ void cmdSave_Click() {
         }
         // What the 32-bit file holds now is the list the user has seen there.
         if (i == 0) {
-            LoadedPlayList = entries;
+            LoadedPlayList = std::move(entries);
             LoadedList.encoding = targets[0].stored.encoding;
             LoadedList.entries.clear();
             for (std::string &text : texts[0])
