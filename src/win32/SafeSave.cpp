@@ -69,13 +69,18 @@ bool OpenToRead(const std::string &file, DWORD share, FileHandle &handle) {
 
 enum class LookAt { Bytes, Identity, Both };
 
-// The file's security descriptor with the parts `what` names; empty where it cannot be had.
-std::vector<char> Security(const std::string &file, SECURITY_INFORMATION what) {
+// The security descriptor with the parts `what` names of a file open with READ_CONTROL;
+// empty where it cannot be had. Asked of the open file, in one call where the room suffices:
+// by name, each question opens the file anew, and under Wine each is a round trip to its server.
+std::vector<char> Security(HANDLE file, SECURITY_INFORMATION what) {
+    std::vector<char> security(1024);
     DWORD needed = 0;
-    GetFileSecurityA(file.c_str(), what, nullptr, 0, &needed);
-    std::vector<char> security(needed);
-    if (needed == 0 || !GetFileSecurityA(file.c_str(), what, security.data(), needed, &needed))
-        security.clear();
+    while (!GetKernelObjectSecurity(file, what, security.data(), static_cast<DWORD>(security.size()), &needed)) {
+        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed <= security.size())
+            return {};
+        security.resize(needed);
+    }
+    security.resize(GetSecurityDescriptorLength(security.data()));
     return security;
 }
 
@@ -104,18 +109,28 @@ void WithoutExecuteRight(std::vector<char> &security) {
     }
 }
 
+using Token = UniqueHandle<KernelHandleTraits<true>>;
+
+// This process's token, as an access check takes it; made once, as it stays the same.
+HANDLE ThisProcessToken() {
+    static const Token token = [] {
+        Token process, duplicate;
+        if (OpenProcessToken(GetCurrentProcess(), TOKEN_DUPLICATE | TOKEN_QUERY, process.put()))
+            DuplicateToken(process.get(), SecurityImpersonation, duplicate.put());
+        return duplicate;
+    }();
+    return token.get();
+}
+
 bool LetsThisProcessRead(std::vector<char> &security) {
-    using Token = UniqueHandle<KernelHandleTraits<true>>;
-    Token process, token;
-    if (security.empty() ||
-        !OpenProcessToken(GetCurrentProcess(), TOKEN_DUPLICATE | TOKEN_QUERY, process.put()) ||
-        !DuplicateToken(process.get(), SecurityImpersonation, token.put()))
+    const HANDLE token = ThisProcessToken();
+    if (security.empty() || !token)
         return false;
     GENERIC_MAPPING mapping{FILE_GENERIC_READ, FILE_GENERIC_WRITE, FILE_GENERIC_EXECUTE, FILE_ALL_ACCESS};
     PRIVILEGE_SET privileges;
     DWORD size = sizeof privileges, granted = 0;
     BOOL allowed = FALSE;
-    return AccessCheck(security.data(), token.get(), FILE_GENERIC_READ, &mapping, &privileges, &size,
+    return AccessCheck(security.data(), token, FILE_GENERIC_READ, &mapping, &privileges, &size,
                        &granted, &allowed) &&
            allowed;
 }
@@ -138,12 +153,12 @@ bool Look(const std::string &file, FileState &state, LookAt what) {
         return false;
     state.attributes = information.dwFileAttributes;
     state.links = information.nNumberOfLinks;
-    state.security = Security(file, DACL_SECURITY_INFORMATION);
+    state.security = Security(handle.get(), DACL_SECURITY_INFORMATION);
     // A file this process has just read lets it read, on Windows. Under Wine a file of another
     // Unix user has a list that names that user alone, and given to the new version it would
     // shut everyone out (mode 000): such a list is not kept.
-    std::vector<char> whole =
-        Security(file, OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION);
+    std::vector<char> whole = Security(handle.get(), OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION |
+                                                         DACL_SECURITY_INFORMATION);
     if (!LetsThisProcessRead(whole))
         state.security.clear();
     else if (UnderWine())
