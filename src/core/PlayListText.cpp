@@ -435,12 +435,6 @@ std::vector<std::string> TextsOf(const std::vector<PlayListEntry> &entries) {
     return texts;
 }
 
-// The slot lines of a map type's three sections, found in one pass and kept with their names.
-struct PlayListSlots {
-    std::string game, older, base;
-    std::array<SectionSlots, 3> slots;
-};
-
 PlayListFile::PlayListFile(std::string_view bytes) : bytes_(bytes), text_(std::make_unique<PlayListLines>()) {
     Decode(bytes, *text_);
 }
@@ -457,19 +451,37 @@ std::array<SectionSlots, 3> ListSlotsOf(const Text &text, const PlayListSections
     return SlotsOf<3>(text, {sections.game, sections.older, sections.base});
 }
 
+} // namespace
+
+// The slot lines of a map type's three sections, found in one pass and kept with their names.
+class PlayListSlots {
+  public:
+    PlayListSlots(const Text &text, const PlayListSections &sections)
+        : names_{sections.game, sections.older, sections.base}, slots_(ListSlotsOf(text, sections)) {}
+    bool Of(const PlayListSections &sections) const {
+        return names_[0] == sections.game && names_[1] == sections.older && names_[2] == sections.base;
+    }
+    const std::array<SectionSlots, 3> &Slots() const { return slots_; }
+
+  private:
+    std::array<std::string, 3> names_;
+    std::array<SectionSlots, 3> slots_;
+};
+
+namespace {
+
 // A list, its new version and that version's check each need the file's slot lines: a list of
 // 4,096 slots in a file of 16,000 lines is found once.
 const std::array<SectionSlots, 3> &KeptSlotsOf(const Text &text, std::unique_ptr<PlayListSlots> &kept,
                                                const PlayListSections &sections) {
-    if (!kept || kept->game != sections.game || kept->older != sections.older || kept->base != sections.base) {
-        kept = std::make_unique<PlayListSlots>();
-        *kept = {sections.game, sections.older, sections.base, ListSlotsOf(text, sections)};
-    }
-    return kept->slots;
+    if (!kept || !kept->Of(sections))
+        kept = std::make_unique<PlayListSlots>(text, sections);
+    return kept->Slots();
 }
 
 // The list the game plays, from the slot lines of its three sections (ListSlotsOf).
-StoredPlayList ListOf(const Text &text, const std::array<SectionSlots, 3> &all, const PlayListSections &sections) {
+StoredPlayList ListOf(const Text &text, const std::array<SectionSlots, 3> &all,
+                      const PlayListSections &sections) {
     StoredPlayList list;
     list.encoding = text.encoding;
     list.unreadable = text.unreadable;

@@ -100,7 +100,7 @@ bool OnlyPlayListChanged(std::string_view before, std::string_view after, const 
                          const std::vector<std::string> &values, int slots);
 
 struct PlayListLines;
-struct PlayListSlots;
+class PlayListSlots;
 // A file's bytes taken apart once, for its list, a new version and that version's check: its
 // lines, and the slot lines of the last sections asked for. The bytes must outlive it.
 class PlayListFile {

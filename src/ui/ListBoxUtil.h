@@ -38,8 +38,8 @@ inline std::string ListBoxText(HWND list, int index, WNDPROC procedure) {
         return {};
     // One more for the terminating NUL that LB_GETTEXT writes.
     std::string text(static_cast<std::size_t>(room) + 1, '\0');
-    const auto copied = static_cast<int>(CallWindowProcA(procedure, list, LB_GETTEXT, static_cast<WPARAM>(index),
-                                                         reinterpret_cast<LPARAM>(text.data())));
+    const auto copied = static_cast<int>(CallWindowProcA(
+        procedure, list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data())));
     if (copied == LB_ERR)
         return {};
     text.resize(std::min(text.find('\0'), static_cast<std::size_t>(std::min(copied, room))));

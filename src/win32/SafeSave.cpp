@@ -75,7 +75,8 @@ enum class LookAt { Bytes, Identity, Both };
 std::vector<char> Security(HANDLE file, SECURITY_INFORMATION what) {
     std::vector<char> security(1024);
     DWORD needed = 0;
-    while (!GetKernelObjectSecurity(file, what, security.data(), static_cast<DWORD>(security.size()), &needed)) {
+    while (
+        !GetKernelObjectSecurity(file, what, security.data(), static_cast<DWORD>(security.size()), &needed)) {
         if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed <= security.size())
             return {};
         security.resize(needed);
@@ -130,8 +131,8 @@ bool LetsThisProcessRead(std::vector<char> &security) {
     PRIVILEGE_SET privileges;
     DWORD size = sizeof privileges, granted = 0;
     BOOL allowed = FALSE;
-    return AccessCheck(security.data(), token, FILE_GENERIC_READ, &mapping, &privileges, &size,
-                       &granted, &allowed) &&
+    return AccessCheck(security.data(), token, FILE_GENERIC_READ, &mapping, &privileges, &size, &granted,
+                       &allowed) &&
            allowed;
 }
 
