@@ -344,6 +344,14 @@ std::string ValueText(const Text &text, const SlotLine &line) {
     return TextAt(text, line.value.from, line.value.to);
 }
 
+// Whether the line's value reads as `value`; a list of thousands is compared at every save, so
+// a file other than UTF-16, whose characters are its text, is compared in place.
+bool ValueIs(const Text &text, const SlotLine &line, std::string_view value) {
+    if (text.encoding == TextEncoding::Utf16)
+        return ValueText(text, line) == value;
+    return text.chars.substr(line.value.from, line.value.to - line.value.from) == value;
+}
+
 std::string_view ValueAt(const std::vector<std::string> &values, int n) {
     const auto index = static_cast<std::size_t>(n);
     return index < values.size() ? std::string_view(values[index]) : std::string_view();
@@ -354,10 +362,6 @@ std::string_view ValueAt(const std::vector<std::string> &values, int n) {
 bool NeedsQuotes(std::string_view value) {
     return !value.empty() &&
            (value.front() == ' ' || value.front() == '"' || value.back() == ' ' || value.back() == '"');
-}
-
-std::string ValueBytes(const Text &text, std::string_view value) {
-    return Encoded(text, NeedsQuotes(value) ? "\"" + std::string(value) + "\"" : std::string(value));
 }
 
 struct Edit {
@@ -389,23 +393,38 @@ std::string Applied(const Text &text, std::vector<Edit> edits) {
 class KeptValues {
   public:
     KeptValues(const Text &text, const SectionSlots &slots) : text_(text), slots_(slots) {}
-    std::string BytesFor(std::string_view value) {
+    // The bytes of slot n's line holding `value`, made in one string: a save writes thousands.
+    std::string LineFor(int n, std::string_view value) {
         if (!made_) {
             made_ = true;
             // Only lines whose bytes a value written anew would not repeat.
             for (const SlotLine &line : slots_.lines) {
                 const std::size_t contentEnd = text_.lines[line.line].contentEnd;
-                const bool plain = text_.encoding != TextEncoding::Utf16 &&
-                                   line.value.rawFrom == line.value.from && line.value.to == contentEnd &&
-                                   !NeedsQuotes(ValueText(text_, line));
+                const bool plain =
+                    text_.encoding != TextEncoding::Utf16 && line.value.rawFrom == line.value.from &&
+                    line.value.to == contentEnd &&
+                    !NeedsQuotes(text_.chars.substr(line.value.from, line.value.to - line.value.from));
                 if (!plain)
                     kept_.emplace(ValueText(text_, line), text_.BytesOf(line.value.rawFrom, contentEnd));
             }
         }
-        if (kept_.empty())
-            return ValueBytes(text_, value);
-        const auto found = kept_.find(std::string(value));
-        return found != kept_.end() ? std::string(found->second) : ValueBytes(text_, value);
+        std::string bytes = Encoded(text_, "Maps[" + std::to_string(n) + "]=");
+        const auto found = kept_.empty() ? kept_.end() : kept_.find(std::string(value));
+        if (found != kept_.end()) {
+            bytes += found->second;
+        } else if (text_.encoding == TextEncoding::Utf16) {
+            bytes +=
+                Encoded(text_, NeedsQuotes(value) ? "\"" + std::string(value) + "\"" : std::string(value));
+        } else {
+            const bool quoted = NeedsQuotes(value);
+            bytes.reserve(bytes.size() + value.size() + 2);
+            if (quoted)
+                bytes += '"';
+            bytes += value;
+            if (quoted)
+                bytes += '"';
+        }
+        return bytes;
     }
 
   private:
@@ -414,10 +433,6 @@ class KeptValues {
     bool made_ = false;
     std::unordered_map<std::string, std::string_view> kept_;
 };
-
-std::string SlotLineBytes(const Text &text, int n, const std::string &valueBytes) {
-    return Encoded(text, "Maps[" + std::to_string(n) + "]=") + valueBytes;
-}
 
 std::vector<bool> ListLines(const Text &text, const SectionSlots &slots) {
     std::vector<bool> list(text.lines.size(), false);
@@ -558,7 +573,7 @@ std::string PlayListFile::With(const PlayListSections &sections, const std::stri
         std::string bytes = Encoded(text, added);
         KeptValues kept(text, all[1]);
         for (int n = 0; n < slots; ++n)
-            bytes += Encoded(text, end) + SlotLineBytes(text, n, kept.BytesFor(ValueAt(values, n)));
+            bytes += Encoded(text, end) + kept.LineFor(n, ValueAt(values, n));
         bytes += Encoded(text, end);
         edits.push_back({text.bodyEnd, 0, std::move(bytes)});
         return Applied(text, std::move(edits));
@@ -587,13 +602,12 @@ std::string PlayListFile::With(const PlayListSections &sections, const std::stri
         if (!counting) {
             if (!ended)
                 added += end;
-            added += SlotLineBytes(text, n, kept.BytesFor(value));
+            added += kept.LineFor(n, value);
             if (ended)
                 added += end;
-        } else if (ValueText(text, *counting) != value) {
+        } else if (!ValueIs(text, *counting, value)) {
             const Line &line = text.lines[counting->line];
-            edits.push_back(
-                {line.start, line.contentEnd - line.start, SlotLineBytes(text, n, kept.BytesFor(value))});
+            edits.push_back({line.start, line.contentEnd - line.start, kept.LineFor(n, value)});
         }
     }
     // Earlier lines of a slot are taken out, so that one line a slot remains. After a line
@@ -610,8 +624,8 @@ std::string PlayListFile::With(const PlayListSections &sections, const std::stri
             line.line > 0 &&
             (line.line - 1 == lastRemoved ? lastRemovedAfterCr : text.Ending(line.line - 1) == "\r");
         if (afterCr && l.end < text.bodyEnd && text.chars[l.end] == '\n') {
-            edits.push_back({l.start, l.contentEnd - l.start,
-                             SlotLineBytes(text, line.slot, kept.BytesFor(ValueAt(values, line.slot)))});
+            edits.push_back(
+                {l.start, l.contentEnd - l.start, kept.LineFor(line.slot, ValueAt(values, line.slot))});
             continue;
         }
         edits.push_back({l.start, l.end - l.start, {}});
@@ -641,11 +655,13 @@ bool PlayListFile::OnlyListChangedIn(std::string_view after, const PlayListSecti
     // What the game reads, slot by slot.
     for (int n = 0; n < slots; ++n) {
         const SlotLine *line = written.Counting(n);
-        if (!line || ValueText(now, *line) != ValueAt(values, n))
+        if (!line || !ValueIs(now, *line, ValueAt(values, n)))
             return false;
     }
     // The whole list the game reads, where the base section or the built-in list fill slots.
-    if (TextsOf(ListOf(now, nowSlots, sections).entries) != values)
+    const std::vector<PlayListEntry> played = ListOf(now, nowSlots, sections).entries;
+    if (!std::equal(played.begin(), played.end(), values.begin(), values.end(),
+                    [](const PlayListEntry &entry, const std::string &value) { return entry.text == value; }))
         return false;
     std::vector<bool> listLine = ListLines(now, written);
     const SectionSlots &section = KeptSlotsOf(old, slots_, sections)[0];
