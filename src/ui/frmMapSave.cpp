@@ -330,6 +330,8 @@ void cmdSave_Click() {
                   " before saving, so the play list was not saved.\n\n" + SystemText(copyError));
         return;
     }
+    // The paths as the disk spells them, where the save found the files under the same ones.
+    std::vector<std::string> spelled(targets.size());
     for (std::size_t i = 0; i < targets.size(); ++i) {
         const PlayListSave save{SectionsOf(CurrentRow()), CurrentRow().gameSectionWritten, texts[i],
                                 targets[i].stored.encoding};
@@ -338,6 +340,9 @@ void cmdSave_Click() {
             ShowError(FailedSaveMessage(targets, i, outcome));
             return;
         }
+        if (outcome.savedTo.size() == targets[i].file.size() &&
+            SameNameIgnoringCase(outcome.savedTo, targets[i].file))
+            spelled[i] = outcome.savedTo;
         // What the 32-bit file holds now is the list the user has seen there.
         if (i == 0) {
             LoadedPlayList = std::move(entries);
@@ -350,7 +355,7 @@ void cmdSave_Click() {
     std::vector<std::string> files(targets.size());
     std::transform(targets.begin(), targets.end(), files.begin(),
                    [](const SaveTarget &target) { return target.file; });
-    PlayListSaved(files);
+    PlayListSaved(files, spelled);
 }
 
 } // namespace frmMap

@@ -389,7 +389,7 @@ SaveOutcome SavePlayList(const std::string &file, const PlayListSave &save, cons
             continue;
         if (!pending.TakePlaceOf(target, true))
             return FailedWith(GetLastError());
-        return {};
+        return {SaveFailure::None, 0, 0, target};
     }
     return Failed(SaveFailure::KeptChanging);
 }

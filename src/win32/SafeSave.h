@@ -54,6 +54,8 @@ struct SaveOutcome {
     SaveFailure failure = SaveFailure::None;
     DWORD error = 0; // the system's error code, for Other
     DWORD links = 0; // for HardLinks
+    // Once saved: the file written, the one a link leads to, as the disk spells its path.
+    std::string savedTo;
 };
 
 struct PlayListSave {
