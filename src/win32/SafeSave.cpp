@@ -244,7 +244,7 @@ class PendingFile {
 };
 
 SaveOutcome Failed(SaveFailure failure) {
-    return {failure, 0, 0};
+    return {failure, 0, 0, {}};
 }
 
 SaveOutcome FailedWith(DWORD error) {
@@ -258,7 +258,7 @@ SaveOutcome FailedWith(DWORD error) {
     case ERROR_WRITE_PROTECT:
         return Failed(SaveFailure::NoRoom);
     default:
-        return {SaveFailure::Other, error, 0};
+        return {SaveFailure::Other, error, 0, {}};
     }
 }
 
@@ -357,7 +357,7 @@ SaveOutcome SavePlayList(const std::string &file, const PlayListSave &save, cons
             return FailedWith(ERROR_ACCESS_DENIED);
         // A new file in its place would leave the other names on the old list.
         if (state.links > 1)
-            return {SaveFailure::HardLinks, 0, state.links};
+            return {SaveFailure::HardLinks, 0, state.links, {}};
         // Taken apart again only where another program wrote the file since the save began.
         std::unique_ptr<PlayListFile> readAgain;
         if (attempt > 0)
