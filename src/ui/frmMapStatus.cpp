@@ -151,16 +151,18 @@ void PlayListSaved(const std::vector<std::string> &files, const std::vector<std:
     const Entries &entries = PlayListShown::All();
     PlayListHistory::Saved(entries);
     const std::string saved = "Saved " + Plural(entries.size(), "map"), at = " at " + TimeNow();
-    std::string paths, folders;
+    std::string paths, folders, firstName;
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string path = ShortPath(files[i], i < spelled.size() ? spelled[i] : std::string());
+        if (i == 0)
+            firstName = path.substr(path.rfind('\\') + 1);
         paths += (i ? " and " : "") + path;
         folders += (i ? " and " : "") + path.substr(0, path.rfind('\\'));
     }
     SavedStatus = saved + " to " + paths + at;
     // Two files' paths take more lines than the label has at some sizes of its font.
     if (files.size() > 1 && !FitsIn(GetDlgItem(hWnd(), lblInfo), SavedStatus))
-        SavedStatus = saved + at + " to " + DiskSpelling(files.front()) + " in " + folders;
+        SavedStatus = saved + at + " to " + firstName + " in " + folders;
     ShowUnsavedMark();
     ShowGuidance();
 }
