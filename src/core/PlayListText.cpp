@@ -495,8 +495,9 @@ const std::array<SectionSlots, 3> &KeptSlotsOf(const Text &text, std::unique_ptr
 }
 
 // The list the game plays, from the slot lines of its three sections (ListSlotsOf).
+// Without `texts`, the entries are counted, never copied: a save's slots need only how many.
 StoredPlayList ListOf(const Text &text, const std::array<SectionSlots, 3> &all,
-                      const PlayListSections &sections) {
+                      const PlayListSections &sections, bool texts = true) {
     StoredPlayList list;
     list.encoding = text.encoding;
     list.unreadable = text.unreadable;
@@ -516,16 +517,20 @@ StoredPlayList ListOf(const Text &text, const std::array<SectionSlots, 3> &all,
     list.baseSlots = std::min(baseSlots.Used(), list.capacity);
     int n = 0;
     for (; n < list.capacity; ++n) {
-        PlayListEntry entry;
-        if (const SlotLine *line = slots.Counting(n))
-            entry.text = ValueText(text, *line);
-        else if (const SlotLine *given = base.Counting(n))
-            entry.text = ValueText(text, *given);
-        else if (static_cast<std::size_t>(n) < builtIn.size())
-            entry = {builtIn[static_cast<std::size_t>(n)], true};
-        if (entry.text.empty())
+        const SlotLine *line = slots.Counting(n);
+        if (!line)
+            line = base.Counting(n);
+        const bool builtInEntry = !line && static_cast<std::size_t>(n) < builtIn.size();
+        // A value of no characters is no text in any encoding.
+        if (line ? line->value.to == line->value.from
+                 : !builtInEntry || builtIn[static_cast<std::size_t>(n)].empty())
             break;
-        list.entries.push_back(std::move(entry));
+        if (!texts)
+            list.entries.emplace_back();
+        else if (line)
+            list.entries.push_back({ValueText(text, *line), false});
+        else
+            list.entries.push_back({builtIn[static_cast<std::size_t>(n)], true});
     }
     if (!older)
         for (int after = n + 1; after < used; ++after)
@@ -538,6 +543,10 @@ StoredPlayList ListOf(const Text &text, const std::array<SectionSlots, 3> &all,
 
 StoredPlayList PlayListFile::List(const PlayListSections &sections) const {
     return ListOf(*text_, KeptSlotsOf(*text_, slots_, sections), sections);
+}
+
+StoredPlayList PlayListFile::Slots(const PlayListSections &sections) const {
+    return ListOf(*text_, KeptSlotsOf(*text_, slots_, sections), sections, false);
 }
 
 int SlotsToWrite(const StoredPlayList &stored, std::size_t entries) {

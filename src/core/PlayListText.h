@@ -112,6 +112,8 @@ class PlayListFile {
 
     TextEncoding Encoding() const;
     StoredPlayList List(const PlayListSections &sections) const;
+    // The list as List gives it, but its entries without their texts: what a save's slots need.
+    StoredPlayList Slots(const PlayListSections &sections) const;
     std::string With(const PlayListSections &sections, const std::string &header,
                      const std::vector<std::string> &values, int slots) const;
     bool OnlyListChangedIn(std::string_view after, const PlayListSections &sections,

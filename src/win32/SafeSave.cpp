@@ -366,7 +366,7 @@ SaveOutcome SavePlayList(const std::string &file, const PlayListSave &save, cons
         // Written meanwhile in another encoding, the file would take the texts for other characters.
         if (old.Encoding() != save.encoding)
             return Failed(SaveFailure::KeptChanging);
-        const StoredPlayList stored = old.List(save.sections);
+        const StoredPlayList stored = old.Slots(save.sections);
         if (save.entries.size() > static_cast<std::size_t>(stored.capacity))
             return Failed(SaveFailure::KeptChanging);
         const int slots = SlotsToWrite(stored, save.entries.size());
