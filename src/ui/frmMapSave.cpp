@@ -279,8 +279,9 @@ void cmdSave_Click() {
     if (SaveRefusedByAccess())
         return;
     // Decided again from the file, which the game may have written since the list was loaded.
+    // Its entries' texts are those loaded.
     SaveTarget first{ConfigFilePath(), {}, {}};
-    if (!ReadPlayList(CurrentRow(), first.file, first.stored, first.asRead)) {
+    if (!ReadPlayList(CurrentRow(), first.file, first.stored, first.asRead, false)) {
         ShowUnreadable(first.file);
         return;
     }
