@@ -136,15 +136,37 @@ bool LetsThisProcessRead(std::vector<char> &security) {
            allowed;
 }
 
+// The file that `file`, open as `handle`, leads to: the target of a symbolic link, which keeps
+// being the link; `file` itself where the system does not say.
+std::string FinalPath(HANDLE handle, const std::string &file) {
+    std::string path(MAX_PATH + 8, '\0');
+    const DWORD n = GetFinalPathNameByHandleA(handle, path.data(), static_cast<DWORD>(path.size()),
+                                              FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (n == 0 || n >= path.size())
+        return file;
+    // Vista's ANSI form counts the terminating null in its answer.
+    path.resize(std::strlen(path.c_str()));
+    // The answer comes in the long form, which not every ANSI call takes: \\?\C:\... for a
+    // drive, \\?\UNC\server\share\... for a share.
+    constexpr char Long[] = "\\\\?\\", LongUnc[] = "\\\\?\\UNC\\";
+    if (path.rfind(LongUnc, 0) == 0)
+        return "\\\\" + path.substr(sizeof LongUnc - 1);
+    if (path.rfind(Long, 0) == 0)
+        return path.substr(sizeof Long - 1);
+    return path;
+}
+
 // False with the last error set where the file exists but cannot be read. Its identity is its
-// attributes, names and access list.
-bool Look(const std::string &file, FileState &state, LookAt what) {
+// attributes, names and access list. `finalPath`, where given, takes the file it leads to.
+bool Look(const std::string &file, FileState &state, LookAt what, std::string *finalPath = nullptr) {
     FileHandle handle;
     if (!OpenToRead(file, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, handle)) {
         state = {};
         return Missing(GetLastError());
     }
     state.exists = true;
+    if (finalPath)
+        *finalPath = FinalPath(handle.get(), file);
     if (what != LookAt::Identity && !ReadOpen(handle.get(), state.bytes))
         return false;
     if (what == LookAt::Bytes)
@@ -279,29 +301,6 @@ bool LookAgain(const std::string &file, const std::string &expected, bool &same)
 
 } // namespace
 
-std::string FinalPath(const std::string &file) {
-    const FileHandle handle(CreateFileA(file.c_str(), 0,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!handle)
-        return file;
-    std::string path(MAX_PATH + 8, '\0');
-    const DWORD n = GetFinalPathNameByHandleA(handle.get(), path.data(), static_cast<DWORD>(path.size()),
-                                              FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (n == 0 || n >= path.size())
-        return file;
-    // Vista's ANSI form counts the terminating null in its answer.
-    path.resize(std::strlen(path.c_str()));
-    // The answer comes in the long form, which not every ANSI call takes: \\?\C:\... for a
-    // drive, \\?\UNC\server\share\... for a share.
-    constexpr char Long[] = "\\\\?\\", LongUnc[] = "\\\\?\\UNC\\";
-    if (path.rfind(LongUnc, 0) == 0)
-        return "\\\\" + path.substr(sizeof LongUnc - 1);
-    if (path.rfind(Long, 0) == 0)
-        return path.substr(sizeof Long - 1);
-    return path;
-}
-
 bool ReadWholeFile(const std::string &file, std::string &bytes) {
     FileState state;
     const bool read = Look(file, state, LookAt::Bytes);
@@ -340,12 +339,15 @@ Backup MakeBackup(const std::string &file) {
 }
 
 SaveOutcome SavePlayList(const std::string &file, const PlayListSave &save, const FileAsRead &asRead) {
-    const std::string target = FinalPath(file);
+    // Every attempt after the first is made on the file the link led to at the first.
+    std::string target = file;
     for (int attempt = 0; attempt < Attempts; ++attempt) {
         // The first new version is made from the bytes read when the save began; the last look
         // tells whether the file still holds them.
         FileState state;
-        if (!Look(target, state, attempt > 0 ? LookAt::Both : LookAt::Identity))
+        const bool looked =
+            attempt == 0 ? Look(file, state, LookAt::Identity, &target) : Look(target, state, LookAt::Both);
+        if (!looked)
             return FailedWith(GetLastError());
         // Every save is into a file that exists: one gone meanwhile would come back holding only
         // the list.

@@ -17,10 +17,6 @@ std::string BackupPath(const std::string &file);
 // over for the next number.
 std::string NextPendingPath(const std::string &file);
 
-// The file that `file` leads to: the target of a symbolic link, which keeps being the link;
-// `file` itself where it cannot be opened.
-std::string FinalPath(const std::string &file);
-
 // The whole file, waiting out a brief lock. A file that does not exist, or a path that names
 // none, reads as empty. False, with the last error set, where it stays held or cannot be read.
 bool ReadWholeFile(const std::string &file, std::string &bytes);
