@@ -667,10 +667,16 @@ bool PlayListFile::OnlyListChangedIn(std::string_view after, const PlayListSecti
         if (!line || !ValueIs(now, *line, ValueAt(values, n)))
             return false;
     }
-    // The whole list the game reads, where the base section or the built-in list fill slots.
-    const std::vector<PlayListEntry> played = ListOf(now, nowSlots, sections).entries;
-    if (!std::equal(played.begin(), played.end(), values.begin(), values.end(),
-                    [](const PlayListEntry &entry, const std::string &value) { return entry.text == value; }))
+    // The whole list the game reads, where the base section or the built-in list fill slots. The
+    // slots above read `values`; where they hold them all, the list is `values` exactly when it
+    // has as many entries, which are then counted without copying their texts.
+    const bool beyondSlots = values.size() > static_cast<std::size_t>(slots);
+    const std::vector<PlayListEntry> played = ListOf(now, nowSlots, sections, beyondSlots).entries;
+    if (played.size() != values.size() ||
+        (beyondSlots && !std::equal(played.begin(), played.end(), values.begin(), values.end(),
+                                    [](const PlayListEntry &entry, const std::string &value) {
+                                        return entry.text == value;
+                                    })))
         return false;
     std::vector<bool> listLine = ListLines(now, written);
     const SectionSlots &section = KeptSlotsOf(old, slots_, sections)[0];
