@@ -340,12 +340,16 @@ std::array<SectionSlots, N> SlotsOf(const Text &text, const std::array<std::stri
     return all;
 }
 
-SectionSlots SlotsOf(const Text &text, std::string_view name) {
-    return SlotsOf<1>(text, {name})[0];
-}
-
 std::string ValueText(const Text &text, const SlotLine &line) {
     return TextAt(text, line.value.from, line.value.to);
+}
+
+// Whether the line's value reads as `value`; a list of thousands is compared at every save, so
+// a file other than UTF-16, whose characters are its text, is compared in place.
+bool ValueIs(const Text &text, const SlotLine &line, std::string_view value) {
+    if (text.encoding == TextEncoding::Utf16)
+        return ValueText(text, line) == value;
+    return text.chars.substr(line.value.from, line.value.to - line.value.from) == value;
 }
 
 std::string_view ValueAt(const std::vector<std::string> &values, int n) {
@@ -358,10 +362,6 @@ std::string_view ValueAt(const std::vector<std::string> &values, int n) {
 bool NeedsQuotes(std::string_view value) {
     return !value.empty() &&
            (value.front() == ' ' || value.front() == '"' || value.back() == ' ' || value.back() == '"');
-}
-
-std::string ValueBytes(const Text &text, std::string_view value) {
-    return Encoded(text, NeedsQuotes(value) ? "\"" + std::string(value) + "\"" : std::string(value));
 }
 
 struct Edit {
@@ -393,23 +393,38 @@ std::string Applied(const Text &text, std::vector<Edit> edits) {
 class KeptValues {
   public:
     KeptValues(const Text &text, const SectionSlots &slots) : text_(text), slots_(slots) {}
-    std::string BytesFor(std::string_view value) {
+    // The bytes of slot n's line holding `value`, made in one string: a save writes thousands.
+    std::string LineFor(int n, std::string_view value) {
         if (!made_) {
             made_ = true;
             // Only lines whose bytes a value written anew would not repeat.
             for (const SlotLine &line : slots_.lines) {
                 const std::size_t contentEnd = text_.lines[line.line].contentEnd;
-                const bool plain = text_.encoding != TextEncoding::Utf16 &&
-                                   line.value.rawFrom == line.value.from && line.value.to == contentEnd &&
-                                   !NeedsQuotes(ValueText(text_, line));
+                const bool plain =
+                    text_.encoding != TextEncoding::Utf16 && line.value.rawFrom == line.value.from &&
+                    line.value.to == contentEnd &&
+                    !NeedsQuotes(text_.chars.substr(line.value.from, line.value.to - line.value.from));
                 if (!plain)
                     kept_.emplace(ValueText(text_, line), text_.BytesOf(line.value.rawFrom, contentEnd));
             }
         }
-        if (kept_.empty())
-            return ValueBytes(text_, value);
-        const auto found = kept_.find(std::string(value));
-        return found != kept_.end() ? std::string(found->second) : ValueBytes(text_, value);
+        std::string bytes = Encoded(text_, "Maps[" + std::to_string(n) + "]=");
+        const auto found = kept_.empty() ? kept_.end() : kept_.find(std::string(value));
+        if (found != kept_.end()) {
+            bytes += found->second;
+        } else if (text_.encoding == TextEncoding::Utf16) {
+            bytes +=
+                Encoded(text_, NeedsQuotes(value) ? "\"" + std::string(value) + "\"" : std::string(value));
+        } else {
+            const bool quoted = NeedsQuotes(value);
+            bytes.reserve(bytes.size() + value.size() + 2);
+            if (quoted)
+                bytes += '"';
+            bytes += value;
+            if (quoted)
+                bytes += '"';
+        }
+        return bytes;
     }
 
   private:
@@ -418,10 +433,6 @@ class KeptValues {
     bool made_ = false;
     std::unordered_map<std::string, std::string_view> kept_;
 };
-
-std::string SlotLineBytes(const Text &text, int n, const std::string &valueBytes) {
-    return Encoded(text, "Maps[" + std::to_string(n) + "]=") + valueBytes;
-}
 
 std::vector<bool> ListLines(const Text &text, const SectionSlots &slots) {
     std::vector<bool> list(text.lines.size(), false);
@@ -455,8 +466,38 @@ std::array<SectionSlots, 3> ListSlotsOf(const Text &text, const PlayListSections
     return SlotsOf<3>(text, {sections.game, sections.older, sections.base});
 }
 
+} // namespace
+
+// The slot lines of a map type's three sections, found in one pass and kept with their names.
+class PlayListSlots {
+  public:
+    PlayListSlots(const Text &text, const PlayListSections &sections)
+        : names_{sections.game, sections.older, sections.base}, slots_(ListSlotsOf(text, sections)) {}
+    bool Of(const PlayListSections &sections) const {
+        return names_[0] == sections.game && names_[1] == sections.older && names_[2] == sections.base;
+    }
+    const std::array<SectionSlots, 3> &Slots() const { return slots_; }
+
+  private:
+    std::array<std::string, 3> names_;
+    std::array<SectionSlots, 3> slots_;
+};
+
+namespace {
+
+// A list, its new version and that version's check each need the file's slot lines: a list of
+// 4,096 slots in a file of 16,000 lines is found once.
+const std::array<SectionSlots, 3> &KeptSlotsOf(const Text &text, std::unique_ptr<PlayListSlots> &kept,
+                                               const PlayListSections &sections) {
+    if (!kept || !kept->Of(sections))
+        kept = std::make_unique<PlayListSlots>(text, sections);
+    return kept->Slots();
+}
+
 // The list the game plays, from the slot lines of its three sections (ListSlotsOf).
-StoredPlayList ListOf(const Text &text, const std::array<SectionSlots, 3> &all, const PlayListSections &sections) {
+// Without `texts`, the entries are counted, never copied: a save's slots need only how many.
+StoredPlayList ListOf(const Text &text, const std::array<SectionSlots, 3> &all,
+                      const PlayListSections &sections, bool texts = true) {
     StoredPlayList list;
     list.encoding = text.encoding;
     list.unreadable = text.unreadable;
@@ -476,16 +517,20 @@ StoredPlayList ListOf(const Text &text, const std::array<SectionSlots, 3> &all, 
     list.baseSlots = std::min(baseSlots.Used(), list.capacity);
     int n = 0;
     for (; n < list.capacity; ++n) {
-        PlayListEntry entry;
-        if (const SlotLine *line = slots.Counting(n))
-            entry.text = ValueText(text, *line);
-        else if (const SlotLine *given = base.Counting(n))
-            entry.text = ValueText(text, *given);
-        else if (static_cast<std::size_t>(n) < builtIn.size())
-            entry = {builtIn[static_cast<std::size_t>(n)], true};
-        if (entry.text.empty())
+        const SlotLine *line = slots.Counting(n);
+        if (!line)
+            line = base.Counting(n);
+        const bool builtInEntry = !line && static_cast<std::size_t>(n) < builtIn.size();
+        // A value of no characters is no text in any encoding.
+        if (line ? line->value.to == line->value.from
+                 : !builtInEntry || builtIn[static_cast<std::size_t>(n)].empty())
             break;
-        list.entries.push_back(std::move(entry));
+        if (!texts)
+            list.entries.emplace_back();
+        else if (line)
+            list.entries.push_back({ValueText(text, *line), false});
+        else
+            list.entries.push_back({builtIn[static_cast<std::size_t>(n)], true});
     }
     if (!older)
         for (int after = n + 1; after < used; ++after)
@@ -497,7 +542,11 @@ StoredPlayList ListOf(const Text &text, const std::array<SectionSlots, 3> &all, 
 } // namespace
 
 StoredPlayList PlayListFile::List(const PlayListSections &sections) const {
-    return ListOf(*text_, ListSlotsOf(*text_, sections), sections);
+    return ListOf(*text_, KeptSlotsOf(*text_, slots_, sections), sections);
+}
+
+StoredPlayList PlayListFile::Slots(const PlayListSections &sections) const {
+    return ListOf(*text_, KeptSlotsOf(*text_, slots_, sections), sections, false);
 }
 
 int SlotsToWrite(const StoredPlayList &stored, std::size_t entries) {
@@ -514,7 +563,8 @@ int SlotsToWrite(const StoredPlayList &stored, std::size_t entries) {
 std::string PlayListFile::With(const PlayListSections &sections, const std::string &header,
                                const std::vector<std::string> &values, int slots) const {
     const Text &text = *text_;
-    const SectionSlots old = SlotsOf(text, sections.game);
+    const std::array<SectionSlots, 3> &all = KeptSlotsOf(text, slots_, sections);
+    const SectionSlots &old = all[0];
     std::vector<Edit> edits;
     if (!old.exists) {
         const bool hasLines = !text.lines.empty();
@@ -530,10 +580,9 @@ std::string PlayListFile::With(const PlayListSections &sections, const std::stri
         }
         added += "[" + header + "]";
         std::string bytes = Encoded(text, added);
-        const SectionSlots older = SlotsOf(text, sections.older);
-        KeptValues kept(text, older);
+        KeptValues kept(text, all[1]);
         for (int n = 0; n < slots; ++n)
-            bytes += Encoded(text, end) + SlotLineBytes(text, n, kept.BytesFor(ValueAt(values, n)));
+            bytes += Encoded(text, end) + kept.LineFor(n, ValueAt(values, n));
         bytes += Encoded(text, end);
         edits.push_back({text.bodyEnd, 0, std::move(bytes)});
         return Applied(text, std::move(edits));
@@ -562,13 +611,12 @@ std::string PlayListFile::With(const PlayListSections &sections, const std::stri
         if (!counting) {
             if (!ended)
                 added += end;
-            added += SlotLineBytes(text, n, kept.BytesFor(value));
+            added += kept.LineFor(n, value);
             if (ended)
                 added += end;
-        } else if (ValueText(text, *counting) != value) {
+        } else if (!ValueIs(text, *counting, value)) {
             const Line &line = text.lines[counting->line];
-            edits.push_back(
-                {line.start, line.contentEnd - line.start, SlotLineBytes(text, n, kept.BytesFor(value))});
+            edits.push_back({line.start, line.contentEnd - line.start, kept.LineFor(n, value)});
         }
     }
     // Earlier lines of a slot are taken out, so that one line a slot remains. After a line
@@ -585,8 +633,8 @@ std::string PlayListFile::With(const PlayListSections &sections, const std::stri
             line.line > 0 &&
             (line.line - 1 == lastRemoved ? lastRemovedAfterCr : text.Ending(line.line - 1) == "\r");
         if (afterCr && l.end < text.bodyEnd && text.chars[l.end] == '\n') {
-            edits.push_back({l.start, l.contentEnd - l.start,
-                             SlotLineBytes(text, line.slot, kept.BytesFor(ValueAt(values, line.slot)))});
+            edits.push_back(
+                {l.start, l.contentEnd - l.start, kept.LineFor(line.slot, ValueAt(values, line.slot))});
             continue;
         }
         edits.push_back({l.start, l.end - l.start, {}});
@@ -616,14 +664,22 @@ bool PlayListFile::OnlyListChangedIn(std::string_view after, const PlayListSecti
     // What the game reads, slot by slot.
     for (int n = 0; n < slots; ++n) {
         const SlotLine *line = written.Counting(n);
-        if (!line || ValueText(now, *line) != ValueAt(values, n))
+        if (!line || !ValueIs(now, *line, ValueAt(values, n)))
             return false;
     }
-    // The whole list the game reads, where the base section or the built-in list fill slots.
-    if (TextsOf(ListOf(now, nowSlots, sections).entries) != values)
+    // The whole list the game reads, where the base section or the built-in list fill slots. The
+    // slots above read `values`; where they hold them all, the list is `values` exactly when it
+    // has as many entries, which are then counted without copying their texts.
+    const bool beyondSlots = values.size() > static_cast<std::size_t>(slots);
+    const std::vector<PlayListEntry> played = ListOf(now, nowSlots, sections, beyondSlots).entries;
+    if (played.size() != values.size() ||
+        (beyondSlots && !std::equal(played.begin(), played.end(), values.begin(), values.end(),
+                                    [](const PlayListEntry &entry, const std::string &value) {
+                                        return entry.text == value;
+                                    })))
         return false;
     std::vector<bool> listLine = ListLines(now, written);
-    const SectionSlots section = SlotsOf(old, sections.game);
+    const SectionSlots &section = KeptSlotsOf(old, slots_, sections)[0];
     const std::vector<bool> oldListLine = ListLines(old, section);
     if (!section.exists) {
         // Added after every line the file had: blank lines, the header, then only its slots.

@@ -100,8 +100,9 @@ bool OnlyPlayListChanged(std::string_view before, std::string_view after, const 
                          const std::vector<std::string> &values, int slots);
 
 struct PlayListLines;
-// A file's bytes taken apart once, for its list, a new version and that version's check. The
-// bytes must outlive it.
+class PlayListSlots;
+// A file's bytes taken apart once, for its list, a new version and that version's check: its
+// lines, and the slot lines of the last sections asked for. The bytes must outlive it.
 class PlayListFile {
   public:
     explicit PlayListFile(std::string_view bytes);
@@ -111,6 +112,8 @@ class PlayListFile {
 
     TextEncoding Encoding() const;
     StoredPlayList List(const PlayListSections &sections) const;
+    // The list as List gives it, but its entries without their texts: what a save's slots need.
+    StoredPlayList Slots(const PlayListSections &sections) const;
     std::string With(const PlayListSections &sections, const std::string &header,
                      const std::vector<std::string> &values, int slots) const;
     bool OnlyListChangedIn(std::string_view after, const PlayListSections &sections,
@@ -119,4 +122,5 @@ class PlayListFile {
   private:
     std::string_view bytes_;
     std::unique_ptr<PlayListLines> text_;
+    mutable std::unique_ptr<PlayListSlots> slots_;
 };

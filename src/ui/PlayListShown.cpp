@@ -103,8 +103,12 @@ void Moved(HWND list, std::size_t from, std::size_t to) {
 }
 
 const Entries &Reread(HWND list) {
-    Shown = ListBoxEntries(list);
-    CountAll();
+    Entries entries = ListBoxEntries(list);
+    // Mostly the list box holds what is kept here, and the counts stand.
+    if (entries != Shown) {
+        Shown = std::move(entries);
+        CountAll();
+    }
     return Shown;
 }
 

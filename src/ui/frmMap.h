@@ -173,8 +173,9 @@ bool UnsavedChangesSettled();
 void CloseForRestart();
 // After every change of the play list's entries: the title's mark, the guidance label.
 void PlayListEdited();
-// After a save that wrote the list into `files`: says so in the guidance label.
-void PlayListSaved(const std::vector<std::string> &files);
+// After a save that wrote the list into `files`: says so in the guidance label. `spelled`, where
+// it gives a path, is that file's as the disk spells it, which is then not looked up.
+void PlayListSaved(const std::vector<std::string> &files, const std::vector<std::string> &spelled = {});
 // The title with its mark of unsaved changes, and the guidance label, as things stand.
 void ShowUnsavedMark();
 void ShowGuidance();

@@ -279,8 +279,9 @@ void cmdSave_Click() {
     if (SaveRefusedByAccess())
         return;
     // Decided again from the file, which the game may have written since the list was loaded.
+    // Its entries' texts are those loaded.
     SaveTarget first{ConfigFilePath(), {}, {}};
-    if (!ReadPlayList(CurrentRow(), first.file, first.stored, first.asRead)) {
+    if (!ReadPlayList(CurrentRow(), first.file, first.stored, first.asRead, false)) {
         ShowUnreadable(first.file);
         return;
     }
@@ -295,7 +296,7 @@ void cmdSave_Click() {
     if (!SaveDespiteRunningGame())
         return;
     // Read from the list box itself: what it shows is what is saved.
-    const std::vector<std::string> entries = PlayListShown::Reread(lstMaps(1));
+    std::vector<std::string> entries = PlayListShown::Reread(lstMaps(1));
     bool unread = false;
     std::vector<SaveTarget> targets = SaveTargets(std::move(first), unread);
     if (unread) {
@@ -330,6 +331,8 @@ void cmdSave_Click() {
                   " before saving, so the play list was not saved.\n\n" + SystemText(copyError));
         return;
     }
+    // The paths as the disk spells them, where the save found the files under the same ones.
+    std::vector<std::string> spelled(targets.size());
     for (std::size_t i = 0; i < targets.size(); ++i) {
         const PlayListSave save{SectionsOf(CurrentRow()), CurrentRow().gameSectionWritten, texts[i],
                                 targets[i].stored.encoding};
@@ -338,9 +341,12 @@ void cmdSave_Click() {
             ShowError(FailedSaveMessage(targets, i, outcome));
             return;
         }
+        if (outcome.savedTo.size() == targets[i].file.size() &&
+            SameNameIgnoringCase(outcome.savedTo, targets[i].file))
+            spelled[i] = outcome.savedTo;
         // What the 32-bit file holds now is the list the user has seen there.
         if (i == 0) {
-            LoadedPlayList = entries;
+            LoadedPlayList = std::move(entries);
             LoadedList.encoding = targets[0].stored.encoding;
             LoadedList.entries.clear();
             for (std::string &text : texts[0])
@@ -350,7 +356,7 @@ void cmdSave_Click() {
     std::vector<std::string> files(targets.size());
     std::transform(targets.begin(), targets.end(), files.begin(),
                    [](const SaveTarget &target) { return target.file; });
-    PlayListSaved(files);
+    PlayListSaved(files, spelled);
 }
 
 } // namespace frmMap

@@ -44,11 +44,16 @@ std::string DiskSpelling(const std::string &path) {
 }
 
 // The file and the folder it stands in, as the user knows them in the game's folder and as the
-// disk spells them: "System\UnrealTournament.ini".
-std::string ShortPath(const std::string &file) {
+// disk spells them: "System\UnrealTournament.ini". `spelled`, where not empty, is the path so.
+std::string ShortPath(const std::string &file, const std::string &spelled) {
     const std::size_t name = file.rfind('\\');
     if (name == std::string::npos || name == 0)
         return file;
+    const std::size_t spelledName = spelled.rfind('\\');
+    if (spelledName != std::string::npos && spelledName > 0) {
+        const std::size_t folder = spelled.rfind('\\', spelledName - 1);
+        return folder == std::string::npos ? spelled : spelled.substr(folder + 1);
+    }
     return DiskSpelling(file.substr(0, name)) + "\\" + DiskSpelling(file);
 }
 
@@ -142,20 +147,22 @@ void PlayListEdited() {
     ShowGuidance();
 }
 
-void PlayListSaved(const std::vector<std::string> &files) {
+void PlayListSaved(const std::vector<std::string> &files, const std::vector<std::string> &spelled) {
     const Entries &entries = PlayListShown::All();
     PlayListHistory::Saved(entries);
     const std::string saved = "Saved " + Plural(entries.size(), "map"), at = " at " + TimeNow();
-    std::string paths, folders;
+    std::string paths, folders, firstName;
     for (std::size_t i = 0; i < files.size(); ++i) {
-        const std::string path = ShortPath(files[i]);
+        const std::string path = ShortPath(files[i], i < spelled.size() ? spelled[i] : std::string());
+        if (i == 0)
+            firstName = path.substr(path.rfind('\\') + 1);
         paths += (i ? " and " : "") + path;
         folders += (i ? " and " : "") + path.substr(0, path.rfind('\\'));
     }
     SavedStatus = saved + " to " + paths + at;
     // Two files' paths take more lines than the label has at some sizes of its font.
     if (files.size() > 1 && !FitsIn(GetDlgItem(hWnd(), lblInfo), SavedStatus))
-        SavedStatus = saved + at + " to " + DiskSpelling(files.front()) + " in " + folders;
+        SavedStatus = saved + at + " to " + firstName + " in " + folders;
     ShowUnsavedMark();
     ShowGuidance();
 }

@@ -43,19 +43,23 @@ std::string WriteRefusal(const std::string &file) {
         return error == ERROR_ACCESS_DENIED ? SystemMessage(error) : std::string();
     }
     CloseHandle(made);
-    const DWORD attributes = GetFileAttributesA(file.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY))
-        return {};
     // Opening for writing changes nothing in the file.
     HANDLE opened =
         CreateFileA(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (opened == INVALID_HANDLE_VALUE) {
-        const DWORD error = GetLastError();
-        return error == ERROR_ACCESS_DENIED ? SystemMessage(error) : std::string();
+    if (opened != INVALID_HANDLE_VALUE) {
+        CloseHandle(opened);
+        return {};
     }
-    CloseHandle(opened);
-    return {};
+    const DWORD error = GetLastError();
+    if (error != ERROR_ACCESS_DENIED)
+        return {};
+    // A read-only file refuses writing too, which a save reports in its own words; its
+    // attributes are asked for only then, as every question is a round trip under Wine.
+    const DWORD attributes = GetFileAttributesA(file.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY))
+        return {};
+    return SystemMessage(error);
 }
 
 std::string VirtualStorePath(const std::string &file) {

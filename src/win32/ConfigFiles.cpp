@@ -20,11 +20,11 @@ bool ReadPlayList(const MapType &row, const std::string &file, StoredPlayList &l
 }
 
 bool ReadPlayList(const MapType &row, const std::string &file, StoredPlayList &list,
-                  std::unique_ptr<FileAsRead> &asRead) {
+                  std::unique_ptr<FileAsRead> &asRead, bool texts) {
     std::string bytes;
     if (!ReadWholeFile(file, bytes))
         return false;
     asRead = std::make_unique<FileAsRead>(std::move(bytes));
-    list = asRead->text.List(SectionsOf(row));
+    list = texts ? asRead->text.List(SectionsOf(row)) : asRead->text.Slots(SectionsOf(row));
     return true;
 }

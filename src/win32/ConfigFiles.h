@@ -17,6 +17,7 @@ std::string ConfigFilePath64();
 // that waits out a brief lock, whose bytes are left in `bytes`. False where the file exists but
 // cannot be read.
 bool ReadPlayList(const MapType &row, const std::string &file, StoredPlayList &list, std::string &bytes);
-// The same, the bytes kept taken apart for a save.
+// The same, the bytes kept taken apart for a save; without `texts`, the list's entries are
+// counted but not copied.
 bool ReadPlayList(const MapType &row, const std::string &file, StoredPlayList &list,
-                  std::unique_ptr<FileAsRead> &asRead);
+                  std::unique_ptr<FileAsRead> &asRead, bool texts = true);

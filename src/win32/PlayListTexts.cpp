@@ -16,6 +16,17 @@ std::vector<std::string> ShownEntries(const StoredPlayList &list) {
 bool FileTexts(const std::vector<std::string> &shown, const StoredPlayList &loaded,
                const std::vector<std::string> &loadedShown, TextEncoding to, std::vector<std::string> &texts,
                std::string &lacking) {
+    // From the code page into the code page, where each text loaded is the entry shown, every
+    // entry is its own text: no table of thousands of names to make at each save.
+    const auto shownAsLoaded = [](const PlayListEntry &entry, const std::string &name) {
+        return entry.text == name;
+    };
+    if (to == TextEncoding::CodePage && loaded.encoding == TextEncoding::CodePage &&
+        std::equal(loaded.entries.begin(), loaded.entries.end(), loadedShown.begin(), loadedShown.end(),
+                   shownAsLoaded)) {
+        texts = shown;
+        return true;
+    }
     // Two names the code page shows alike keep their texts in their order: each name's texts are
     // stacked from the list's end, so the first is on top. A list of thousands is converted at
     // every save: one allocation a name at most, none for its key.

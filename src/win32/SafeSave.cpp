@@ -69,13 +69,19 @@ bool OpenToRead(const std::string &file, DWORD share, FileHandle &handle) {
 
 enum class LookAt { Bytes, Identity, Both };
 
-// The file's security descriptor with the parts `what` names; empty where it cannot be had.
-std::vector<char> Security(const std::string &file, SECURITY_INFORMATION what) {
+// The security descriptor with the parts `what` names of a file open with READ_CONTROL;
+// empty where it cannot be had. Asked of the open file, in one call where the room suffices:
+// by name, each question opens the file anew, and under Wine each is a round trip to its server.
+std::vector<char> Security(HANDLE file, SECURITY_INFORMATION what) {
+    std::vector<char> security(1024);
     DWORD needed = 0;
-    GetFileSecurityA(file.c_str(), what, nullptr, 0, &needed);
-    std::vector<char> security(needed);
-    if (needed == 0 || !GetFileSecurityA(file.c_str(), what, security.data(), needed, &needed))
-        security.clear();
+    while (
+        !GetKernelObjectSecurity(file, what, security.data(), static_cast<DWORD>(security.size()), &needed)) {
+        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed <= security.size())
+            return {};
+        security.resize(needed);
+    }
+    security.resize(GetSecurityDescriptorLength(security.data()));
     return security;
 }
 
@@ -104,31 +110,63 @@ void WithoutExecuteRight(std::vector<char> &security) {
     }
 }
 
+using Token = UniqueHandle<KernelHandleTraits<true>>;
+
+// This process's token, as an access check takes it; made once, as it stays the same.
+HANDLE ThisProcessToken() {
+    static const Token token = [] {
+        Token process, duplicate;
+        if (OpenProcessToken(GetCurrentProcess(), TOKEN_DUPLICATE | TOKEN_QUERY, process.put()))
+            DuplicateToken(process.get(), SecurityImpersonation, duplicate.put());
+        return duplicate;
+    }();
+    return token.get();
+}
+
 bool LetsThisProcessRead(std::vector<char> &security) {
-    using Token = UniqueHandle<KernelHandleTraits<true>>;
-    Token process, token;
-    if (security.empty() ||
-        !OpenProcessToken(GetCurrentProcess(), TOKEN_DUPLICATE | TOKEN_QUERY, process.put()) ||
-        !DuplicateToken(process.get(), SecurityImpersonation, token.put()))
+    const HANDLE token = ThisProcessToken();
+    if (security.empty() || !token)
         return false;
     GENERIC_MAPPING mapping{FILE_GENERIC_READ, FILE_GENERIC_WRITE, FILE_GENERIC_EXECUTE, FILE_ALL_ACCESS};
     PRIVILEGE_SET privileges;
     DWORD size = sizeof privileges, granted = 0;
     BOOL allowed = FALSE;
-    return AccessCheck(security.data(), token.get(), FILE_GENERIC_READ, &mapping, &privileges, &size,
-                       &granted, &allowed) &&
+    return AccessCheck(security.data(), token, FILE_GENERIC_READ, &mapping, &privileges, &size, &granted,
+                       &allowed) &&
            allowed;
 }
 
+// The file that `file`, open as `handle`, leads to: the target of a symbolic link, which keeps
+// being the link; `file` itself where the system does not say.
+std::string FinalPath(HANDLE handle, const std::string &file) {
+    std::string path(MAX_PATH + 8, '\0');
+    const DWORD n = GetFinalPathNameByHandleA(handle, path.data(), static_cast<DWORD>(path.size()),
+                                              FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (n == 0 || n >= path.size())
+        return file;
+    // Vista's ANSI form counts the terminating null in its answer.
+    path.resize(std::strlen(path.c_str()));
+    // The answer comes in the long form, which not every ANSI call takes: \\?\C:\... for a
+    // drive, \\?\UNC\server\share\... for a share.
+    constexpr char Long[] = "\\\\?\\", LongUnc[] = "\\\\?\\UNC\\";
+    if (path.rfind(LongUnc, 0) == 0)
+        return "\\\\" + path.substr(sizeof LongUnc - 1);
+    if (path.rfind(Long, 0) == 0)
+        return path.substr(sizeof Long - 1);
+    return path;
+}
+
 // False with the last error set where the file exists but cannot be read. Its identity is its
-// attributes, names and access list.
-bool Look(const std::string &file, FileState &state, LookAt what) {
+// attributes, names and access list. `finalPath`, where given, takes the file it leads to.
+bool Look(const std::string &file, FileState &state, LookAt what, std::string *finalPath = nullptr) {
     FileHandle handle;
     if (!OpenToRead(file, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, handle)) {
         state = {};
         return Missing(GetLastError());
     }
     state.exists = true;
+    if (finalPath)
+        *finalPath = FinalPath(handle.get(), file);
     if (what != LookAt::Identity && !ReadOpen(handle.get(), state.bytes))
         return false;
     if (what == LookAt::Bytes)
@@ -138,12 +176,12 @@ bool Look(const std::string &file, FileState &state, LookAt what) {
         return false;
     state.attributes = information.dwFileAttributes;
     state.links = information.nNumberOfLinks;
-    state.security = Security(file, DACL_SECURITY_INFORMATION);
+    state.security = Security(handle.get(), DACL_SECURITY_INFORMATION);
     // A file this process has just read lets it read, on Windows. Under Wine a file of another
     // Unix user has a list that names that user alone, and given to the new version it would
     // shut everyone out (mode 000): such a list is not kept.
-    std::vector<char> whole =
-        Security(file, OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION);
+    std::vector<char> whole = Security(handle.get(), OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION |
+                                                         DACL_SECURITY_INFORMATION);
     if (!LetsThisProcessRead(whole))
         state.security.clear();
     else if (UnderWine())
@@ -228,7 +266,7 @@ class PendingFile {
 };
 
 SaveOutcome Failed(SaveFailure failure) {
-    return {failure, 0, 0};
+    return {failure, 0, 0, {}};
 }
 
 SaveOutcome FailedWith(DWORD error) {
@@ -242,49 +280,26 @@ SaveOutcome FailedWith(DWORD error) {
     case ERROR_WRITE_PROTECT:
         return Failed(SaveFailure::NoRoom);
     default:
-        return {SaveFailure::Other, error, 0};
+        return {SaveFailure::Other, error, 0, {}};
     }
 }
 
-// Whether the file holds what `state` says, looked at while no other program may write it;
-// false, with the last error set, where it cannot be looked at.
-bool LookAgain(const std::string &file, const FileState &state, bool &same) {
+// Whether the file holds `expected`, looked at while no other program may write it; false,
+// with the last error set, where it cannot be looked at.
+bool LookAgain(const std::string &file, const std::string &expected, bool &same) {
     FileHandle handle;
     if (!OpenToRead(file, FILE_SHARE_READ | FILE_SHARE_DELETE, handle)) {
-        same = !state.exists;
+        same = false;
         return Missing(GetLastError());
     }
     std::string bytes;
     if (!ReadOpen(handle.get(), bytes))
         return false;
-    same = state.exists && bytes == state.bytes;
+    same = bytes == expected;
     return true;
 }
 
 } // namespace
-
-std::string FinalPath(const std::string &file) {
-    const FileHandle handle(CreateFileA(file.c_str(), 0,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!handle)
-        return file;
-    std::string path(MAX_PATH + 8, '\0');
-    const DWORD n = GetFinalPathNameByHandleA(handle.get(), path.data(), static_cast<DWORD>(path.size()),
-                                              FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (n == 0 || n >= path.size())
-        return file;
-    // Vista's ANSI form counts the terminating null in its answer.
-    path.resize(std::strlen(path.c_str()));
-    // The answer comes in the long form, which not every ANSI call takes: \\?\C:\... for a
-    // drive, \\?\UNC\server\share\... for a share.
-    constexpr char Long[] = "\\\\?\\", LongUnc[] = "\\\\?\\UNC\\";
-    if (path.rfind(LongUnc, 0) == 0)
-        return "\\\\" + path.substr(sizeof LongUnc - 1);
-    if (path.rfind(Long, 0) == 0)
-        return path.substr(sizeof Long - 1);
-    return path;
-}
 
 bool ReadWholeFile(const std::string &file, std::string &bytes) {
     FileState state;
@@ -324,26 +339,27 @@ Backup MakeBackup(const std::string &file) {
 }
 
 SaveOutcome SavePlayList(const std::string &file, const PlayListSave &save, const FileAsRead &asRead) {
-    const std::string target = FinalPath(file);
+    // Every attempt after the first is made on the file the link led to at the first.
+    std::string target = file;
     for (int attempt = 0; attempt < Attempts; ++attempt) {
         // The first new version is made from the bytes read when the save began; the last look
         // tells whether the file still holds them.
         FileState state;
-        if (!Look(target, state, attempt > 0 ? LookAt::Both : LookAt::Identity))
+        const bool looked =
+            attempt == 0 ? Look(file, state, LookAt::Identity, &target) : Look(target, state, LookAt::Both);
+        if (!looked)
             return FailedWith(GetLastError());
         // Every save is into a file that exists: one gone meanwhile would come back holding only
         // the list.
         if (!state.exists)
             return Failed(SaveFailure::Removed);
-        if (attempt == 0)
-            state.bytes = asRead.bytes;
         if (state.attributes & FILE_ATTRIBUTE_READONLY)
             return Failed(SaveFailure::ReadOnly);
         if (state.attributes & FILE_ATTRIBUTE_DIRECTORY)
             return FailedWith(ERROR_ACCESS_DENIED);
         // A new file in its place would leave the other names on the old list.
         if (state.links > 1)
-            return {SaveFailure::HardLinks, 0, state.links};
+            return {SaveFailure::HardLinks, 0, state.links, {}};
         // Taken apart again only where another program wrote the file since the save began.
         std::unique_ptr<PlayListFile> readAgain;
         if (attempt > 0)
@@ -352,11 +368,12 @@ SaveOutcome SavePlayList(const std::string &file, const PlayListSave &save, cons
         // Written meanwhile in another encoding, the file would take the texts for other characters.
         if (old.Encoding() != save.encoding)
             return Failed(SaveFailure::KeptChanging);
-        const StoredPlayList stored = old.List(save.sections);
+        const StoredPlayList stored = old.Slots(save.sections);
         if (save.entries.size() > static_cast<std::size_t>(stored.capacity))
             return Failed(SaveFailure::KeptChanging);
         const int slots = SlotsToWrite(stored, save.entries.size());
         const std::string bytes = old.With(save.sections, save.header, save.entries, slots);
+        const std::string &from = readAgain ? state.bytes : asRead.bytes;
         if (!old.OnlyListChangedIn(bytes, save.sections, save.entries, slots))
             return Failed(SaveFailure::FailedCheck);
         PendingFile pending;
@@ -368,13 +385,13 @@ SaveOutcome SavePlayList(const std::string &file, const PlayListSave &save, cons
         // Looked at once more just before the rename, with no writer let in meanwhile: a write
         // by another program since the first look is never undone.
         bool same = false;
-        if (!LookAgain(target, state, same))
+        if (!LookAgain(target, from, same))
             return FailedWith(GetLastError());
         if (!same)
             continue;
-        if (!pending.TakePlaceOf(target, state.exists))
+        if (!pending.TakePlaceOf(target, true))
             return FailedWith(GetLastError());
-        return {};
+        return {SaveFailure::None, 0, 0, target};
     }
     return Failed(SaveFailure::KeptChanging);
 }

@@ -17,10 +17,6 @@ std::string BackupPath(const std::string &file);
 // over for the next number.
 std::string NextPendingPath(const std::string &file);
 
-// The file that `file` leads to: the target of a symbolic link, which keeps being the link;
-// `file` itself where it cannot be opened.
-std::string FinalPath(const std::string &file);
-
 // The whole file, waiting out a brief lock. A file that does not exist, or a path that names
 // none, reads as empty. False, with the last error set, where it stays held or cannot be read.
 bool ReadWholeFile(const std::string &file, std::string &bytes);
@@ -54,6 +50,8 @@ struct SaveOutcome {
     SaveFailure failure = SaveFailure::None;
     DWORD error = 0; // the system's error code, for Other
     DWORD links = 0; // for HardLinks
+    // Once saved: the file written, the one a link leads to, as the disk spells its path.
+    std::string savedTo;
 };
 
 struct PlayListSave {
