@@ -485,6 +485,40 @@ TEST(PlayListTextTest, ValuesAreQuotedWhereTheGameWouldChangeThemAndMovedOnesKee
     EXPECT_EQ(Read(after, GameCtf), list);
 }
 
+// An empty slot is written as nothing, though other lines of the list read as empty from '"'
+// or '""'; and where lines read alike from other bytes, a second save of the same list changes
+// nothing, whatever the order the first save left them in. The second file was found by
+// fuzzing: its second save wrote Maps[1]="" where the first had written Maps[1]=".
+TEST(PlayListTextTest, EmptySlotsAreWrittenPlainlyAndASecondSaveOfTheSameListChangesNothing) {
+    std::string plainEmpty = "[Botpack.CTFMapList]\r\nMaps[0]=CTF-B.unr\r\nMaps[1]=\"\r\nMaps[2]=\"\"\r\n";
+    for (int n = 3; n < 32; ++n)
+        plainEmpty += "Maps[" + std::to_string(n) + "]=\r\n";
+    EXPECT_EQ(Save("[Botpack.CTFMapList]\r\nMaps[0]=CTF-A.unr\r\nMaps[1]=\"\r\nMaps[2]=\"\"\r\n",
+                   {"CTF-B.unr"}, GameCtf),
+              plainEmpty);
+    const struct {
+        std::string before;
+        Names list;
+    } cases[] = {
+        // Slot 3's first line stays (it follows a lone CR and a blank line follows it) and takes
+        // the bytes of " X": the first save finds them first on slot 2's line, which it removes.
+        {"[Botpack.CTFMapList]\nMaps[2]=\" X\"  \nMaps[0]=\" X\"\nMaps[1]=CTF-A.unr\rMaps[3]=CTF-Old.unr\n\n"
+         "Maps[3]=\" X\"\nMaps[2]=CTF-B.unr\n",
+         {" X", "CTF-A.unr", "CTF-B.unr", " X"}},
+        {"[Botpack.CTFMapList]\r\nMapsuns "
+         "\"\r\nMaps[2]=\"\r\nMaps[2]=\"\"\r\nFanr\nMa1\r[Botpack.CTFMapList]\r"
+         "Maps[0]=CTF-A.unr\rMaps[1]=\r\n\nMaps[1]=C\xEF\xBB\xBF"
+         "B.unr\"\"C[1]=\"CtF-B.unr \"\r\nMaps[3]=\"\r\nMas[[4]=\"\"\r\n",
+         {"C\xEF\xBB\xBF"
+          "B.unr\"\"C[1]=\"CtF-B.unr \""}},
+    };
+    for (const auto &c : cases) {
+        const std::string once = Save(c.before, c.list, GameCtf);
+        EXPECT_EQ(Read(once, GameCtf), c.list);
+        EXPECT_EQ(Save(once, c.list, GameCtf), once);
+    }
+}
+
 TEST(PlayListTextTest, AUtf16NameBeyondLatin1KeepsItsBytesThroughAMove) {
     const std::string before = Utf16File(
         u"[Botpack.CTFMapList]\r\nMaps[0]=CTF-A.unr\r\nMaps[1]=CTF-\u65E5\u672C.unr\r\nMaps[2]=\r\n");

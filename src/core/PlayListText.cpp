@@ -389,7 +389,9 @@ std::string Applied(const Text &text, std::vector<Edit> edits) {
 }
 
 // The bytes after '=' that a line of the list already holds for each text it reads as, so that
-// an entry merely moved keeps them.
+// an entry merely moved keeps them. An empty slot is written as nothing, as the game writes it.
+// Of lines that read alike, the shortest bytes (then the first in byte order) are kept, whatever
+// the lines' order: a second save of the same list then keeps the same and changes nothing.
 class KeptValues {
   public:
     KeptValues(const Text &text, const SectionSlots &slots) : text_(text), slots_(slots) {}
@@ -404,8 +406,14 @@ class KeptValues {
                     text_.encoding != TextEncoding::Utf16 && line.value.rawFrom == line.value.from &&
                     line.value.to == contentEnd &&
                     !NeedsQuotes(text_.chars.substr(line.value.from, line.value.to - line.value.from));
-                if (!plain)
-                    kept_.emplace(ValueText(text_, line), text_.BytesOf(line.value.rawFrom, contentEnd));
+                std::string text = plain ? std::string() : ValueText(text_, line);
+                if (text.empty())
+                    continue;
+                const std::string_view bytes = text_.BytesOf(line.value.rawFrom, contentEnd);
+                const auto [kept, isNew] = kept_.emplace(std::move(text), bytes);
+                if (!isNew &&
+                    std::make_pair(bytes.size(), bytes) < std::make_pair(kept->second.size(), kept->second))
+                    kept->second = bytes;
             }
         }
         std::string bytes = Encoded(text_, "Maps[" + std::to_string(n) + "]=");

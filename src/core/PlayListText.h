@@ -88,7 +88,8 @@ int SlotsToWrite(const StoredPlayList &stored, std::size_t entries);
 // slot's line is added after the section's last slot line; the section, headed `header`, is
 // added before the end of what the game reads where the file has none. A value is quoted where
 // the game's reading would otherwise change it (a leading or trailing space or quote), and one
-// that a line of the list already gives keeps that line's bytes. Every other byte stays.
+// that a line of the list already gives keeps that line's bytes (the shortest, where lines give it
+// alike; an empty value is written as nothing). Every other byte stays.
 std::string WithPlayList(std::string_view bytes, const PlayListSections &sections, const std::string &header,
                          const std::vector<std::string> &values, int slots);
 
