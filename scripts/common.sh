@@ -33,10 +33,14 @@ build() {
   local generator=()
   [ -f "$BUILD_DIR/CMakeCache.txt" ] || generator=(-G Ninja)
   # Where to find the project, for the About window, when given (scripts/release needs it).
-  local home=()
-  [ -z "${VARNOCK_HOME_PAGE:-}" ] || home=(-DVARNOCK_HOME_PAGE="$VARNOCK_HOME_PAGE")
+  local options=()
+  [ -z "${VARNOCK_HOME_PAGE:-}" ] || options+=(-DVARNOCK_HOME_PAGE="$VARNOCK_HOME_PAGE")
+  # CI fails on any warning, in both builds.
+  [ "${VARNOCK_WERROR:-0}" != 1 ] || options+=(-DVARNOCK_WARNINGS_AS_ERRORS=ON)
+  # The benchmarks measure the 32-bit program alone.
+  [ "$ARCH" != x86_64 ] || options+=(-DVARNOCK_BUILD_BENCH=OFF)
   cmake -S "$ROOT" -B "$BUILD_DIR" "${generator[@]}" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/$ARCH-w64-mingw32.cmake" \
-    -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-Release} "${home[@]}" >/dev/null
+    -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-Release} "${options[@]}" >/dev/null
   cmake --build "$BUILD_DIR" -j"$(nproc)" ${1:+--target "$@"}
 }
 
@@ -54,9 +58,13 @@ wine_env() {
 }
 
 create_prefix() {
+  # One cut short while it was made (a build that failed beside it, Ctrl+C) is made again: it
+  # may lack the fonts or the window settings, which no later step would add.
+  [ ! -f "$WINEPREFIX/.varnock-making" ] || rm -rf "$WINEPREFIX"
   [ -f "$WINEPREFIX/system.reg" ] && return
   echo "Creating the Wine prefix $WINEPREFIX ..." >&2
   mkdir -p "$WINEPREFIX"
+  : >"$WINEPREFIX/.varnock-making"
   # Made on no display at all, so that no window of Wine's set-up can open on the user's desktop.
   (
     unset DISPLAY WAYLAND_DISPLAY
@@ -71,6 +79,7 @@ create_prefix() {
     # The server these started has no display; it must be gone before a program needs one.
     wineserver -w
   )
+  rm "$WINEPREFIX/.varnock-making"
 }
 
 setup_wine() {
