@@ -113,13 +113,15 @@ void WithoutExecuteRight(std::vector<char> &security) {
 using Token = UniqueHandle<KernelHandleTraits<true>>;
 
 // This process's token, as an access check takes it; made once, as it stays the same.
+// Made once, where it could be: one failure (a short moment of low quotas) must not cost every
+// later save the file's access list.
 HANDLE ThisProcessToken() {
-    static const Token token = [] {
-        Token process, duplicate;
+    static Token token;
+    if (!token) {
+        Token process;
         if (OpenProcessToken(GetCurrentProcess(), TOKEN_DUPLICATE | TOKEN_QUERY, process.put()))
-            DuplicateToken(process.get(), SecurityImpersonation, duplicate.put());
-        return duplicate;
-    }();
+            DuplicateToken(process.get(), SecurityImpersonation, token.put());
+    }
     return token.get();
 }
 
@@ -136,14 +138,14 @@ bool LetsThisProcessRead(std::vector<char> &security) {
            allowed;
 }
 
-// The file that `file`, open as `handle`, leads to: the target of a symbolic link, which keeps
-// being the link; `file` itself where the system does not say.
-std::string FinalPath(HANDLE handle, const std::string &file) {
+// The file open as `handle` leads to, as the disk spells its path: the target of a symbolic
+// link, which keeps being the link; empty where the system does not say (a share may refuse it).
+std::string FinalPath(HANDLE handle) {
     std::string path(MAX_PATH + 8, '\0');
     const DWORD n = GetFinalPathNameByHandleA(handle, path.data(), static_cast<DWORD>(path.size()),
                                               FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     if (n == 0 || n >= path.size())
-        return file;
+        return {};
     // Vista's ANSI form counts the terminating null in its answer.
     path.resize(std::strlen(path.c_str()));
     // The answer comes in the long form, which not every ANSI call takes: \\?\C:\... for a
@@ -157,7 +159,8 @@ std::string FinalPath(HANDLE handle, const std::string &file) {
 }
 
 // False with the last error set where the file exists but cannot be read. Its identity is its
-// attributes, names and access list. `finalPath`, where given, takes the file it leads to.
+// attributes, names and access list. `finalPath`, where given, takes the file it leads to
+// (FinalPath).
 bool Look(const std::string &file, FileState &state, LookAt what, std::string *finalPath = nullptr) {
     FileHandle handle;
     if (!OpenToRead(file, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, handle)) {
@@ -166,7 +169,7 @@ bool Look(const std::string &file, FileState &state, LookAt what, std::string *f
     }
     state.exists = true;
     if (finalPath)
-        *finalPath = FinalPath(handle.get(), file);
+        *finalPath = FinalPath(handle.get());
     if (what != LookAt::Identity && !ReadOpen(handle.get(), state.bytes))
         return false;
     if (what == LookAt::Bytes)
@@ -341,6 +344,7 @@ Backup MakeBackup(const std::string &file) {
 SaveOutcome SavePlayList(const std::string &file, const PlayListSave &save, const FileAsRead &asRead) {
     // Every attempt after the first is made on the file the link led to at the first.
     std::string target = file;
+    bool spelled = false;
     for (int attempt = 0; attempt < Attempts; ++attempt) {
         // The first new version is made from the bytes read when the save began; the last look
         // tells whether the file still holds them.
@@ -349,6 +353,11 @@ SaveOutcome SavePlayList(const std::string &file, const PlayListSave &save, cons
             attempt == 0 ? Look(file, state, LookAt::Identity, &target) : Look(target, state, LookAt::Both);
         if (!looked)
             return FailedWith(GetLastError());
+        if (attempt == 0) {
+            spelled = !target.empty();
+            if (!spelled)
+                target = file;
+        }
         // Every save is into a file that exists: one gone meanwhile would come back holding only
         // the list.
         if (!state.exists)
@@ -391,7 +400,7 @@ SaveOutcome SavePlayList(const std::string &file, const PlayListSave &save, cons
             continue;
         if (!pending.TakePlaceOf(target, true))
             return FailedWith(GetLastError());
-        return {SaveFailure::None, 0, 0, target};
+        return {SaveFailure::None, 0, 0, spelled ? target : std::string()};
     }
     return Failed(SaveFailure::KeptChanging);
 }

@@ -50,7 +50,8 @@ struct SaveOutcome {
     SaveFailure failure = SaveFailure::None;
     DWORD error = 0; // the system's error code, for Other
     DWORD links = 0; // for HardLinks
-    // Once saved: the file written, the one a link leads to, as the disk spells its path.
+    // Once saved: the file written, the one a link leads to, as the disk spells its path; empty
+    // where the system did not say.
     std::string savedTo;
 };
 
