@@ -7,9 +7,7 @@
 
 #include <commctrl.h>
 
-#include <atomic>
 #include <functional>
-#include <thread>
 
 namespace {
 
@@ -193,24 +191,7 @@ TEST_F(DragDropTest, InstalledMapsDraggedOntoThePlayListLandWhereTheMarkShows) {
     ListBox_GetItemRect(installed(), 1, &item);
     POINT from{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
     ClientToScreen(installed(), &from);
-    const POINT to = EntryPoint(1);
-    std::atomic<bool> done{false};
-    std::thread mouse([&] {
-        auto send = [](POINT at, DWORD buttons) {
-            INPUT input = MouseInput(at, buttons);
-            SendInput(1, &input, sizeof input);
-            Sleep(30);
-        };
-        send(from, 0);
-        send(from, MOUSEEVENTF_LEFTDOWN);
-        for (int i = 1; i <= 10; ++i)
-            send({from.x + (to.x - from.x) * i / 10, from.y + (to.y - from.y) * i / 10}, 0);
-        send(to, MOUSEEVENTF_LEFTUP);
-        done = true;
-    });
-    while (!done)
-        PumpMessages(10);
-    mouse.join();
+    ThreadedMouseDrag(from, EntryPoint(1), 10, 30);
     PumpMessages(100);
     EXPECT_EQ(ListItems(playList()), (Names{"A", "CTF-One.unr", "CTF-Three.unr", "CTF-Two.unr", "B", "C"}));
     EXPECT_EQ(Count(1), "6");

@@ -66,7 +66,18 @@ void ExpectOldOrWhole(const std::string &ini, const std::string &before, const N
     EXPECT_EQ(PendingFiles(Backup(ini)), Names{});
 }
 
-class SafeSaveTest : public MainWindowTest {};
+class SafeSaveTest : public MainWindowTest {
+  protected:
+    // The window opened and CTF-A.unr saved as the list, with no message on the way.
+    void SaveOneMapQuietly() {
+        Open();
+        SetPlayList({"CTF-A.unr"});
+        MessageBoxWatcher watcher;
+        ClickControl(cmdSave);
+        PumpMessages(50);
+        EXPECT_TRUE(watcher.Seen().empty());
+    }
+};
 
 // A tmpfs of its own, mounted through Wine's way of running a Linux program; root only, as
 // CI runs.
@@ -419,12 +430,7 @@ TEST_F(SafeSaveTest, ASymbolicLinkStaysALinkAndTheFileItLeadsToGetsTheList) {
                 WaitUntil(isLink, 5000))
         << "the test made a real link";
     const std::string before = leadsTo(link);
-    Open();
-    SetPlayList({"CTF-A.unr"});
-    MessageBoxWatcher watcher;
-    ClickControl(cmdSave);
-    PumpMessages(50);
-    EXPECT_TRUE(watcher.Seen().empty());
+    SaveOneMapQuietly();
     EXPECT_EQ(leadsTo(link), before) << "still a link to the same file";
     EXPECT_TRUE(SavedWhole(ReadFile(target), LargeIni(), Section, {"CTF-A.unr"}));
     EXPECT_EQ(ReadFile(Backup(link)), LargeIni());
@@ -594,12 +600,7 @@ TEST_F(SafeSaveTest, WhatLiesWherePendingFilesGoIsLeftAlone) {
     SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_READONLY);
     const Names planted = PendingFiles(ini);
     ASSERT_EQ(planted.size(), 4u);
-    Open();
-    SetPlayList({"CTF-A.unr"});
-    MessageBoxWatcher watcher;
-    ClickControl(cmdSave);
-    PumpMessages(50);
-    EXPECT_TRUE(watcher.Seen().empty());
+    SaveOneMapQuietly();
     EXPECT_TRUE(SavedWhole(game.ReadIni(), LargeIni(), Section, {"CTF-A.unr"}));
     EXPECT_EQ(ReadFile(Backup(ini)), LargeIni());
     EXPECT_EQ(PendingFiles(ini), planted);
@@ -674,12 +675,7 @@ TEST_F(SafeSaveTest, AFileOfAnotherUnixUserStaysReadableAndAPrivateOneStaysPriva
             commands.replace(at, 1, unixIni);
         if (!Shell(commands, marker))
             GTEST_SKIP() << "no owner or mode could be set here";
-        Open();
-        SetPlayList({"CTF-A.unr"});
-        MessageBoxWatcher watcher;
-        ClickControl(cmdSave);
-        PumpMessages(50);
-        EXPECT_TRUE(watcher.Seen().empty());
+        SaveOneMapQuietly();
         EXPECT_TRUE(SavedWhole(ReadFile(ini), LargeIni(), Section, {"CTF-A.unr"}));
         EXPECT_EQ(othersMayRead(), c.readable);
         DestroyWindow(main());
@@ -710,12 +706,7 @@ class SafeSaveModeTest : public SafeSaveTest {
             return {};
         const std::string before = ModeAndOwner(ini);
         EXPECT_EQ(before.substr(0, 4), std::string(mode) + " ");
-        Open();
-        SetPlayList({"CTF-A.unr"});
-        MessageBoxWatcher watcher;
-        ClickControl(cmdSave);
-        PumpMessages(50);
-        EXPECT_TRUE(watcher.Seen().empty());
+        SaveOneMapQuietly();
         EXPECT_TRUE(SavedWhole(ReadFile(ini), LargeIni(), Section, {"CTF-A.unr"}));
         return before;
     }

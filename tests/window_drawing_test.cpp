@@ -4,9 +4,6 @@
 #include "ListBoxUtil.h"
 #include "frmMapLayout.h"
 
-#include <atomic>
-#include <thread>
-
 namespace {
 
 using namespace frmMap;
@@ -103,23 +100,7 @@ void FrameDrag(HWND window, int dx, int dy, int steps) {
     RECT rect;
     GetWindowRect(window, &rect);
     const POINT corner{rect.right - 2, rect.bottom - 2};
-    std::atomic<bool> done{false};
-    std::thread mouse([&] {
-        auto send = [](POINT at, DWORD buttons) {
-            INPUT input = MouseInput(at, buttons);
-            SendInput(1, &input, sizeof input);
-            Sleep(25);
-        };
-        send(corner, 0);
-        send(corner, MOUSEEVENTF_LEFTDOWN);
-        for (int i = 1; i <= steps; ++i)
-            send({corner.x + dx * i / steps, corner.y + dy * i / steps}, 0);
-        send({corner.x + dx, corner.y + dy}, MOUSEEVENTF_LEFTUP);
-        done = true;
-    });
-    while (!done)
-        PumpMessages(10);
-    mouse.join();
+    ThreadedMouseDrag(corner, {corner.x + dx, corner.y + dy}, steps, 25);
     PumpMessages(200);
 }
 

@@ -8,10 +8,12 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 TempDir::TempDir() {
     char base[MAX_PATH];
@@ -386,6 +388,26 @@ INPUT MouseInput(POINT at, DWORD buttons) {
     input.mi.dy = MulDiv(at.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
     input.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE | buttons;
     return input;
+}
+
+void ThreadedMouseDrag(POINT from, POINT to, int steps, DWORD pauseMs) {
+    std::atomic<bool> done{false};
+    std::thread mouse([&] {
+        const auto send = [pauseMs](POINT at, DWORD buttons) {
+            INPUT input = MouseInput(at, buttons);
+            SendInput(1, &input, sizeof input);
+            Sleep(pauseMs);
+        };
+        send(from, 0);
+        send(from, MOUSEEVENTF_LEFTDOWN);
+        for (int i = 1; i <= steps; ++i)
+            send({from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps}, 0);
+        send(to, MOUSEEVENTF_LEFTUP);
+        done = true;
+    });
+    while (!done)
+        PumpMessages(10);
+    mouse.join();
 }
 
 int ThreadsOfThisProcess() {

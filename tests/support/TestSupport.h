@@ -116,6 +116,10 @@ int ThreadsOfThisProcess();
 // A real mouse event at a point of the screen, for SendInput: a move there, with `buttons`
 // (MOUSEEVENTF_LEFTDOWN, ...) pressed or released.
 INPUT MouseInput(POINT at, DWORD buttons);
+// A real drag with the left button from `from` to `to` (screen points) in `steps` moves,
+// `pauseMs` apart. Sent from a thread of its own while this one answers its messages, since the
+// drag's loop (a list's, the frame's) runs on this thread until the button is released.
+void ThreadedMouseDrag(POINT from, POINT to, int steps, DWORD pauseMs);
 // Real key presses through SendInput, as a user's keyboard gives them to the foreground
 // window: the keys go down in order and up in reverse, so {VK_CONTROL, 'Z'} is Ctrl+Z.
 void TypeKeys(std::vector<WORD> chord);
