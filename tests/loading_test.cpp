@@ -3,6 +3,7 @@
 
 #include "AsciiCase.h"
 #include "FileSearch.h"
+#include "MapDetailsReading.h"
 #include "MapTips.h"
 #include "mdlTesk.h"
 
@@ -150,6 +151,7 @@ TEST_F(LoadingTest, ANameOutsideTheCodePageWithoutAShortNameIsListedGreyedAndNev
     CloseHandle(file);
     game.AddMaps({"CTF-Plain.unr"});
     game.WriteIni("[Engine.Engine]\r\n");
+    DeleteFileA(MapDetailsCachePath().c_str());
     {
         struct NoShortNames {
             NoShortNames() {
@@ -193,6 +195,13 @@ TEST_F(LoadingTest, ANameOutsideTheCodePageWithoutAShortNameIsListedGreyedAndNev
     PumpMessages(50);
     EXPECT_TRUE(watcher.Seen().empty());
     EXPECT_EQ(game.ReadIni().find('?'), std::string::npos);
+    // Its details are not read either: the details cache, once written, names only the other map.
+    const std::string cache = MapDetailsCachePath();
+    ASSERT_TRUE(WaitUntil([&] {
+        PumpMessages();
+        return ReadFile(cache).find("CTF-Plain.unr") != std::string::npos;
+    }));
+    EXPECT_EQ(ReadFile(cache).find(unreachable), std::string::npos);
 }
 
 TEST_F(LoadingTest, NoMatchingMapsGivesAnEmptyInstalledList) {

@@ -63,9 +63,23 @@ class MapDetailsReadingTest : public ::testing::Test {
         EXPECT_NE(found, got.end()) << index;
         return found->texts;
     }
+    // What the program's search finds of each name, as a load hands it on; none for a name not
+    // found.
+    std::vector<std::optional<FileStamp>> StampsOf(const std::vector<std::string> &names) const {
+        std::vector<std::optional<FileStamp>> stamps;
+        for (const std::string &name : names) {
+            stamps.emplace_back();
+            ForEachNormalFile(Folder() + "\\" + name,
+                              [&](const std::string &, FoundName, const FileStamp &stamp) { stamps.back() = stamp; });
+        }
+        return stamps;
+    }
+    WPARAM Start(const std::vector<std::string> &names, std::size_t nearest = 0) {
+        return reading->Start(Folder(), names, StampsOf(names), nearest);
+    }
     void ReadAll(const std::vector<std::string> &names) {
         got.clear();
-        reading->Start(Folder(), names, 0);
+        Start(names);
         Collect(names.size());
         ASSERT_TRUE(WaitUntil([&] { return !reading->Running(); }));
     }
@@ -98,7 +112,7 @@ TEST_F(MapDetailsReadingTest, TheMapsNearestToTheViewComeFirst) {
     std::vector<std::string> names;
     for (int i = 0; i < 7; ++i)
         names.push_back("DM-Map" + std::to_string(i) + ".unr");
-    reading->Start(Folder(), names, 3);
+    Start(names, 3);
     Collect(names.size());
     std::vector<std::size_t> order;
     for (const MapTextsFound &found : got)
@@ -114,7 +128,7 @@ TEST_F(MapDetailsReadingTest, StoppedReadingsEndTheirThreadAndHandOutNothingLate
     }
     second = {"CTF-Long7.unr", "CTF-Long8.unr"};
     const int threadsBefore = ThreadsOfThisProcess();
-    const WPARAM firstGeneration = reading->Start(Folder(), first, 0);
+    const WPARAM firstGeneration = Start(first);
     // Stop waits for nothing; the worker ends alone, soon after.
     reading->Stop();
     EXPECT_TRUE(WaitUntil([&] { return !reading->Running(); }));
@@ -124,7 +138,7 @@ TEST_F(MapDetailsReadingTest, StoppedReadingsEndTheirThreadAndHandOutNothingLate
     // Once the second reading has ended, its texts wait to be taken; a message of the first,
     // as some still in the queue are, finds nothing.
     got.clear();
-    reading->Start(Folder(), second, 0);
+    Start(second);
     ASSERT_TRUE(WaitUntil([&] { return !reading->Running(); }));
     EXPECT_TRUE(reading->Take(firstGeneration).empty());
     Collect(second.size());

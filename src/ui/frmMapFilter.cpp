@@ -22,6 +22,7 @@
 #include <numeric>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 namespace frmMap {
 
@@ -42,6 +43,8 @@ struct InstalledMap {
 // those the filter lets through, `Shown` holding the place of each in `Installed`.
 std::vector<InstalledMap> Installed;
 std::vector<std::size_t> Shown;
+// What the search found of each of `Installed`, until the reading of their details takes it.
+std::vector<std::optional<FileStamp>> InstalledStamps;
 // Every installed name without regard to case, with its place in `Installed`, for the play list's
 // marks, details and menu; made when first asked for after a load, of views into `Installed`, whose
 // names stay as they are until the next.
@@ -176,7 +179,7 @@ void txtFilter_Change() {
         Reading->SetNearest(MiddleOfView());
 }
 
-void InstalledMapsLoaded(std::vector<std::string> names) {
+void InstalledMapsLoaded(std::vector<std::string> names, std::vector<std::optional<FileStamp>> stamps) {
     // Nothing the earlier reading found may reach the maps that take its places.
     if (Reading)
         Reading->Stop();
@@ -186,6 +189,7 @@ void InstalledMapsLoaded(std::vector<std::string> names) {
     std::transform(names.begin(), names.end(), Installed.begin(), [](std::string &name) {
         return InstalledMap{std::move(name), {}, {}};
     });
+    InstalledStamps = std::move(stamps);
     DetailsKnown = 0;
     // The load has stopped the list's redraw, and nothing of the earlier maps stays selected.
     const MapFilter filter(FilterText());
@@ -217,7 +221,7 @@ void StartReadingMapDetails() {
     std::vector<std::string> toRead(Installed.size());
     std::transform(Installed.begin(), Installed.end(), toRead.begin(),
                    [](const InstalledMap &map) { return map.name; });
-    Reading->Start(GameFolder + "\\maps", std::move(toRead), MiddleOfView());
+    Reading->Start(GameFolder + "\\maps", std::move(toRead), std::exchange(InstalledStamps, {}), MiddleOfView());
 }
 
 // The details found are taken on a timer, whose message waits behind input and painting: taken
