@@ -69,8 +69,8 @@ class MapDetailsReadingTest : public ::testing::Test {
         std::vector<std::optional<FileStamp>> stamps;
         for (const std::string &name : names) {
             stamps.emplace_back();
-            ForEachNormalFile(Folder() + "\\" + name,
-                              [&](const std::string &, FoundName, const FileStamp &stamp) { stamps.back() = stamp; });
+            ForEachNormalFile(Folder() + "\\" + name, [&](const std::string &, FoundName,
+                                                          const FileStamp &stamp) { stamps.back() = stamp; });
         }
         return stamps;
     }

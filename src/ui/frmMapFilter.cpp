@@ -221,7 +221,8 @@ void StartReadingMapDetails() {
     std::vector<std::string> toRead(Installed.size());
     std::transform(Installed.begin(), Installed.end(), toRead.begin(),
                    [](const InstalledMap &map) { return map.name; });
-    Reading->Start(GameFolder + "\\maps", std::move(toRead), std::exchange(InstalledStamps, {}), MiddleOfView());
+    Reading->Start(GameFolder + "\\maps", std::move(toRead), std::exchange(InstalledStamps, {}),
+                   MiddleOfView());
 }
 
 // The details found are taken on a timer, whose message waits behind input and painting: taken
