@@ -112,7 +112,8 @@ inline constexpr char FilterCueBanner[] = "Filter: name, title, author, players"
 void txtFilter_Create();
 void txtFilter_Change();
 // Shows the installed maps of a map type just loaded, through the filter; their details are
-// read from StartReadingMapDetails on, once the window has answered its input. `stamps` holds
+// read from StartReadingMapDetails on, once the window has answered its input. The load shows
+// the guidance afterwards. `stamps` holds
 // each map's size and time as the search found them, none for a name that reaches no file.
 void InstalledMapsLoaded(std::vector<std::string> names, std::vector<std::optional<FileStamp>> stamps);
 void StartReadingMapDetails();
@@ -176,6 +177,8 @@ bool UnsavedChangesSettled();
 void CloseForRestart();
 // After every change of the play list's entries: the title's mark, the guidance label.
 void PlayListEdited();
+// The last save's status no longer holds: the guidance shown next leaves it out.
+void ForgetSavedStatus();
 // After a save that wrote the list into `files`: says so in the guidance label. `spelled`, where
 // it gives a path, is that file's as the disk spells it, which is then not looked up.
 void PlayListSaved(const std::vector<std::string> &files, const std::vector<std::string> &spelled = {});

@@ -199,7 +199,6 @@ void InstalledMapsLoaded(std::vector<std::string> names, std::vector<std::option
     ReadingDue = !Installed.empty();
     if (ReadingDue)
         SetTimer(hWnd(), ReadingTimer, USER_TIMER_MINIMUM, nullptr);
-    ShowGuidance();
 }
 
 void FitInstalledExtent() {

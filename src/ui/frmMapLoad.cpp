@@ -91,7 +91,8 @@ void optMapType_Click(int16_t Index) {
     }
     FitInstalledExtent();
     FitHorizontalExtent(playList, LoadedPlayList);
-    PlayListEdited();
+    // The count's refresh shows the title's mark and the guidance, once for the whole load.
+    ForgetSavedStatus();
     RefreshPlayListCount();
     if (PlayListUnread) {
         const std::string file = ConfigFilePath();

@@ -141,8 +141,12 @@ void GuideFor(const char *text) {
     ShowGuidance();
 }
 
-void PlayListEdited() {
+void ForgetSavedStatus() {
     SavedStatus.clear();
+}
+
+void PlayListEdited() {
+    ForgetSavedStatus();
     ShowUnsavedMark();
     ShowGuidance();
 }

@@ -3,6 +3,17 @@
 std::function<void(WIN32_FIND_DATAW &found)> WhileSearchingForTests;
 
 bool ToAnsiExactly(const wchar_t *wide, std::string &ansi) {
+    // Every ANSI code page Windows has keeps ASCII as it is, and nearly every map's name is ASCII:
+    // three conversions a name cost a load of 100 maps a tenth of a millisecond.
+    std::size_t length = 0;
+    while (wide[length] && wide[length] < 0x80)
+        ++length;
+    if (!wide[length]) {
+        ansi.resize(length);
+        for (std::size_t i = 0; i < length; ++i)
+            ansi[i] = static_cast<char>(wide[i]);
+        return true;
+    }
     // A UTF-8 code page holds every name, and takes no flags.
     const bool utf8 = GetACP() == CP_UTF8;
     BOOL defaulted = FALSE;
