@@ -275,6 +275,7 @@ void StopReadingMapDetails() {
     InstalledNames.clear();
     InstalledNamesMade = false;
     Installed.clear();
+    InstalledStamps.clear();
     Shown.clear();
     DetailsKnown = 0;
 }
