@@ -186,8 +186,8 @@ void MapDetailsReading::Read(const std::shared_ptr<Work> &work, const std::strin
             found.index = index;
             if (!StampOf(path, stamp)) {
                 found.texts.path = path;
-            } else if (const CachedMap *kept = cache.Find(path, stamp.size, stamp.writeTime)) {
-                found.texts = *kept;
+            } else if (auto kept = cache.Find(path, stamp.size, stamp.writeTime)) {
+                found.texts = std::move(*kept);
             } else {
                 found.texts = TextsOfFile(path, stamp);
                 cache.Put(found.texts);
@@ -251,14 +251,19 @@ MapDetailsCache ReadMapDetailsCache(const std::string &path) {
         static_cast<std::uint64_t>(size.QuadPart) > MapDetailsCacheLargestFile)
         return {};
     // A cache is only ever a help: one that cannot be read, memory run out among the reasons, is
-    // rebuilt.
+    // rebuilt. Read a piece at a time: the whole file besides its entries cost as much again.
     try {
-        std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
-        DWORD got = 0;
-        if (!ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) ||
-            got != bytes.size())
-            return {};
-        return MapDetailsCache::Parse(bytes).value_or(MapDetailsCache{});
+        MapDetailsCacheParser parser;
+        std::string piece(MapDetailsCache::PieceBytes, '\0');
+        auto left = static_cast<std::uint64_t>(size.QuadPart);
+        while (left > 0) {
+            DWORD got = 0;
+            if (!ReadFile(file.get(), piece.data(), static_cast<DWORD>(piece.size()), &got, nullptr) ||
+                got == 0 || got > left || !parser.Take(std::string_view(piece).substr(0, got)))
+                return {};
+            left -= got;
+        }
+        return parser.Finish().value_or(MapDetailsCache{});
     } catch (const std::exception &) {
         return {};
     }
@@ -273,13 +278,7 @@ bool WriteMapDetailsCache(const std::string &path, MapDetailsCache &cache) {
         const DWORD error = GetLastError();
         return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
     });
-    std::string bytes;
-    try {
-        bytes = cache.Serialized();
-    } catch (const std::exception &) {
-        return false;
-    }
-    if (bytes.size() > MapDetailsCacheLargestFile)
+    if (cache.Bytes() > MapDetailsCacheLargestFile)
         return false;
     // A file of this write's own, made by it (CREATE_NEW): a name that anything else took or
     // planted, a link among them, is passed over, never opened. Two programs writing at once
@@ -296,10 +295,16 @@ bool WriteMapDetailsCache(const std::string &path, MapDetailsCache &cache) {
     }
     if (!file)
         return false;
-    DWORD put = 0;
-    const bool written =
-        WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr) &&
-        put == bytes.size();
+    // Written a piece at a time, as it is read.
+    bool written = false;
+    try {
+        written = cache.Serialize([&](std::string_view piece) {
+            DWORD put = 0;
+            return WriteFile(file.get(), piece.data(), static_cast<DWORD>(piece.size()), &put, nullptr) &&
+                   put == piece.size();
+        });
+    } catch (const std::exception &) {
+    }
     file.reset();
     // Not flushed: a file cut short by a crash is refused by its sum and rebuilt, and flushing
     // would hold up closing the window.
