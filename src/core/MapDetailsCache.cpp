@@ -144,6 +144,43 @@ CachedMap MapOf(const EntryView &entry) {
     return map;
 }
 
+bool InFolder(std::string_view path, std::string_view folder) {
+    return path.size() > folder.size() && SameNameIgnoringCase(path.substr(0, folder.size()), folder);
+}
+
+// Hands a file's bytes on in pieces of at most a piece (or one entry), summing them as they go.
+class PieceWriter {
+  public:
+    PieceWriter(const std::function<bool(std::string_view)> &write, std::size_t count)
+        : write_(write), piece_(Magic) {
+        PutU32(piece_, Version);
+        PutU32(piece_, static_cast<std::uint32_t>(count));
+    }
+    void Add(std::string_view entry) {
+        if (!piece_.empty() && piece_.size() + entry.size() > MapDetailsCache::PieceBytes)
+            Flush();
+        piece_ += entry;
+    }
+    bool Finish() {
+        Flush();
+        PutU32(piece_, sum_);
+        return written_ && write_(piece_);
+    }
+
+  private:
+    void Flush() {
+        sum_ = Checksum(sum_, piece_);
+        // After a failed write, the rest is not handed on.
+        written_ = written_ && write_(piece_);
+        piece_.clear();
+    }
+
+    const std::function<bool(std::string_view)> &write_;
+    std::string piece_;
+    std::uint32_t sum_ = SumStart;
+    bool written_ = true;
+};
+
 } // namespace
 
 std::optional<MapDetailsCache> MapDetailsCache::Parse(std::string_view bytes) {
@@ -163,8 +200,7 @@ std::string MapDetailsCache::Serialized() const {
     return out;
 }
 
-bool MapDetailsCache::Serialize(const std::function<bool(std::string_view)> &write) const {
-    // In path order, so that the same entries always make the same file.
+std::vector<std::string_view> MapDetailsCache::Ordered() const {
     std::vector<std::string_view> ordered;
     ordered.reserve(live_);
     for (const Record &record : records_)
@@ -172,25 +208,53 @@ bool MapDetailsCache::Serialize(const std::function<bool(std::string_view)> &wri
             ordered.push_back(BytesOf(record));
     std::sort(ordered.begin(), ordered.end(),
               [](std::string_view a, std::string_view b) { return PathBefore(PathIn(a), PathIn(b)); });
-    std::uint32_t sum = SumStart;
-    std::string piece(Magic);
-    const auto flush = [&] {
-        sum = Checksum(sum, piece);
-        const bool written = write(piece);
-        piece.clear();
-        return written;
+    return ordered;
+}
+
+bool MapDetailsCache::Serialize(const std::function<bool(std::string_view)> &write) const {
+    const std::vector<std::string_view> ordered = Ordered();
+    PieceWriter writer(write, ordered.size());
+    for (const std::string_view entry : ordered)
+        writer.Add(entry);
+    return writer.Finish();
+}
+
+bool MapDetailsCache::SerializeWith(const std::function<bool(std::string_view)> &write,
+                                    const FileReading &readFile,
+                                    const std::function<bool(const CachedMap &)> &keep) const {
+    const auto others = [&](const std::function<void(std::string_view)> &visit) {
+        MapDetailsCacheParser parser(folder_, visit);
+        return readFile([&](std::string_view piece) { return parser.Take(piece); }) && parser.Finish();
     };
-    PutU32(piece, Version);
-    PutU32(piece, static_cast<std::uint32_t>(ordered.size()));
-    for (const std::string_view entry : ordered) {
-        if (!piece.empty() && piece.size() + entry.size() > PieceBytes && !flush())
-            return false;
-        piece += entry;
-    }
-    if (!flush())
+    // Once to count those kept, which the head gives before them, then to write them: each asked
+    // of `keep` once, as a map may go between the two.
+    std::vector<bool> kept;
+    std::size_t count = 0;
+    std::uint64_t bytes = 0;
+    const bool whole = !folder_.empty() && !elsewhereDropped_ && others([&](std::string_view entry) {
+        kept.push_back(keep(MapOf(ViewOf(entry))));
+        count += kept.back();
+        bytes += kept.back() ? entry.size() : 0;
+    });
+    if (!whole || live_ + count > MapDetailsCacheMostEntries ||
+        FrameBytes + entryBytes_ + bytes > MapDetailsCacheLargestFile)
+        count = 0;
+    const std::vector<std::string_view> ordered = Ordered();
+    PieceWriter writer(write, ordered.size() + count);
+    std::size_t next = 0, other = 0;
+    if (count > 0 && !(others([&](std::string_view entry) {
+                           if (other >= kept.size() || !kept[other++])
+                               return;
+                           for (; next < ordered.size() && PathBefore(PathIn(ordered[next]), PathIn(entry));
+                                ++next)
+                               writer.Add(ordered[next]);
+                           writer.Add(entry);
+                       }) &&
+                       other == kept.size()))
         return false;
-    PutU32(piece, sum);
-    return write(piece);
+    for (; next < ordered.size(); ++next)
+        writer.Add(ordered[next]);
+    return writer.Finish();
 }
 
 std::string_view MapDetailsCache::BytesOf(const Record &record) const {
@@ -251,8 +315,13 @@ void MapDetailsCache::Put(const CachedMap &map) {
     const auto same = Lookup(map.path, PathHash(map.path));
     if (same)
         Erase(slots_[*same] - 1);
-    while (live_ >= MapDetailsCacheMostEntries ||
-           FrameBytes + entryBytes_ + entry.size() > MapDetailsCacheLargestFile) {
+    while (Size() >= MapDetailsCacheMostEntries || Bytes() + entry.size() > MapDetailsCacheLargestFile) {
+        if (unused_ == 0 && elsewhere_ > 0) {
+            elsewhere_ = 0;
+            elsewhereBytes_ = 0;
+            elsewhereDropped_ = true;
+            continue;
+        }
         if (unused_ == 0) {
             Compact();
             return;
@@ -334,11 +403,15 @@ void MapDetailsCache::Compact() {
             const std::string_view entry = BytesOf(record);
             packed.Append(entry, ViewOf(entry).path, record.used);
         }
-    *this = std::move(packed);
+    blocks_ = std::move(packed.blocks_);
+    records_ = std::move(packed.records_);
+    slots_ = std::move(packed.slots_);
+    erasedBytes_ = 0;
+    unusedFrom_ = 0;
 }
 
 std::uint64_t MapDetailsCache::Bytes() const {
-    return FrameBytes + entryBytes_;
+    return FrameBytes + entryBytes_ + elsewhereBytes_;
 }
 
 bool MapDetailsCacheParser::Take(std::string_view piece) {
@@ -371,7 +444,8 @@ bool MapDetailsCacheParser::TakeEntries() {
             return false;
         headRead_ = true;
         count_ = *count;
-        cache_.records_.reserve(count_);
+        if (cache_.folder_.empty())
+            cache_.records_.reserve(count_);
     }
     for (; entries_ < count_; ++entries_) {
         ByteCursor next = cursor;
@@ -384,6 +458,17 @@ bool MapDetailsCacheParser::TakeEntries() {
         const auto bytes = cursor.Take(cursor.Remaining() - next.Remaining());
         if (!bytes)
             return false;
+        if (!cache_.folder_.empty() && !InFolder(entry.path, cache_.folder_)) {
+            if (visit_) {
+                visit_(*bytes);
+            } else {
+                ++cache_.elsewhere_;
+                cache_.elsewhereBytes_ += bytes->size();
+            }
+            continue;
+        }
+        if (visit_)
+            continue;
         // Entries of one path in two cases are one entry: the later one.
         const auto same = cache_.Lookup(entry.path, PathHash(entry.path));
         if (same)

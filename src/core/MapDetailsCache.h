@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct CachedMap {
@@ -24,23 +25,38 @@ struct CachedMap {
 
 class MapDetailsCache {
   public:
+    MapDetailsCache() = default;
+    // An empty cache of the maps in `folder`, as MapDetailsCacheParser(folder) reads one.
+    explicit MapDetailsCache(std::string folder) : folder_(std::move(folder)) {}
+
     // None when the bytes are not a whole, undamaged cache of this version.
     static std::optional<MapDetailsCache> Parse(std::string_view bytes);
+    // The entries this cache holds as a file.
     std::string Serialized() const;
     // The bytes Serialized() makes, handed to `write` in pieces of at most `PieceBytes` (an entry
     // longer than that in one of its own), so that the whole file is never in memory at once;
     // false as soon as `write` gives false.
     bool Serialize(const std::function<bool(std::string_view)> &write) const;
+    // Reads the bytes of a file, handing them to the function it is given until that gives false.
+    using FileReading = std::function<bool(const std::function<bool(std::string_view)> &)>;
+    // As Serialize, with the entries of other folders than this cache's taken from the file
+    // `readFile` reads (twice), those `keep` takes, in their places; where that file is no
+    // whole cache, or they would make it too large, without them.
+    bool SerializeWith(const std::function<bool(std::string_view)> &write, const FileReading &readFile,
+                       const std::function<bool(const CachedMap &)> &keep) const;
+    // The folder whose maps' entries this cache holds; empty where it holds all of its file's.
+    const std::string &Folder() const { return folder_; }
 
     // The entry of `path` (any case) when its size and time are still these.
     std::optional<CachedMap> Find(const std::string &path, std::uint64_t size, std::uint64_t writeTime) const;
     // Takes the place of any entry of the same path. Where the cache is full, an entry not asked
     // for in this run makes room; where every entry was, the new one is not kept.
     void Put(const CachedMap &map);
-    // Drops the entries `keep` refuses.
+    // Drops the entries `keep` refuses, of those it holds.
     void Prune(const std::function<bool(const CachedMap &)> &keep);
-    std::size_t Size() const { return live_; }
-    // The size of the file Serialized() makes.
+    // Those of other folders, left in the file, counted in.
+    std::size_t Size() const { return live_ + elsewhere_; }
+    // The size of the file SerializeWith() makes of it and the file it was read from, unpruned.
     std::uint64_t Bytes() const;
 
     // The most a piece of reading or writing holds.
@@ -61,6 +77,9 @@ class MapDetailsCache {
         bool erased = false;
     };
     std::string_view BytesOf(const Record &record) const;
+    // The bytes of every live entry, in path order, so that the same entries always make the
+    // same file.
+    std::vector<std::string_view> Ordered() const;
     std::string_view PathOf(const Record &record) const;
     // The slot of the live record of `path` (any case), if any.
     std::optional<std::size_t> Lookup(std::string_view path, std::uint32_t hash) const;
@@ -74,6 +93,12 @@ class MapDetailsCache {
     // Packs the live records anew when erased ones take more room than they.
     void Compact();
 
+    std::string folder_;
+    // How many entries of other folders the file held, and their bytes.
+    std::size_t elsewhere_ = 0;
+    std::uint64_t elsewhereBytes_ = 0;
+    // They were dropped to make room.
+    bool elsewhereDropped_ = false;
     std::vector<std::string> blocks_;
     std::vector<Record> records_;
     // Open addressing: each slot holds a place in `records_` plus one, 0 where empty; erased
@@ -91,6 +116,15 @@ class MapDetailsCache {
 // it holds besides the entries is never more than one entry and a piece.
 class MapDetailsCacheParser {
   public:
+    // Keeps every entry.
+    MapDetailsCacheParser() = default;
+    // Keeps the entries of the maps in `folder` (ending in a backslash, any case) and only counts
+    // the others: a reading asks for no other, and a cache file may hold the maps of many installs.
+    explicit MapDetailsCacheParser(std::string folder) : cache_(std::move(folder)) {}
+    // Keeps none, and hands the bytes of each entry not in `folder` to `visit`.
+    MapDetailsCacheParser(std::string folder, std::function<void(std::string_view)> visit)
+        : cache_(std::move(folder)), visit_(std::move(visit)) {}
+
     // False once the bytes so far cannot be the start of a cache: the rest need not be read.
     bool Take(std::string_view piece);
     // The cache, when all the bytes taken make one whole, undamaged cache of this version.
@@ -100,6 +134,7 @@ class MapDetailsCacheParser {
     bool TakeEntries();
 
     MapDetailsCache cache_;
+    std::function<void(std::string_view)> visit_;
     // Bytes taken and not yet made entries; their last four may be the sum.
     std::string pending_;
     // How many of `pending_`'s first bytes the running sum holds.

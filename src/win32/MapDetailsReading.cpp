@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -172,7 +173,10 @@ void MapDetailsReading::Read(const std::shared_ptr<Work> &work, const std::strin
         }
     }
     const std::string cachePath = MapDetailsCachePath();
-    MapDetailsCache cache = carried ? std::move(*carried) : ReadMapDetailsCache(cachePath);
+    // The cache holds the maps of the folder it was read for: one of another folder is read anew.
+    const std::string folder = mapsFolder + "\\";
+    MapDetailsCache cache =
+        carried && carried->Folder() == folder ? std::move(*carried) : ReadMapDetailsCache(cachePath, folder);
     bool changed = unsaved;
     NearestFirst order(names.size());
     std::size_t index = 0;
@@ -243,41 +247,59 @@ std::string MapDetailsCachePath() {
     return ours + "\\MapDetails.cache";
 }
 
-MapDetailsCache ReadMapDetailsCache(const std::string &path) {
-    const FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+namespace {
+
+HANDLE OpenCache(const std::string &path) {
+    return CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// The cache file from its start, a piece at a time: read whole, it cost as much again as its
+// entries.
+bool ReadInPieces(HANDLE file, const std::function<bool(std::string_view)> &take) {
     LARGE_INTEGER size{};
-    if (!file || !GetFileSizeEx(file.get(), &size) || size.QuadPart <= 0 ||
-        static_cast<std::uint64_t>(size.QuadPart) > MapDetailsCacheLargestFile)
-        return {};
+    const LARGE_INTEGER start{};
+    if (!GetFileSizeEx(file, &size) || size.QuadPart <= 0 ||
+        static_cast<std::uint64_t>(size.QuadPart) > MapDetailsCacheLargestFile ||
+        !SetFilePointerEx(file, start, nullptr, FILE_BEGIN))
+        return false;
+    std::string piece(MapDetailsCache::PieceBytes, '\0');
+    for (auto left = static_cast<std::uint64_t>(size.QuadPart); left > 0;) {
+        DWORD got = 0;
+        if (!ReadFile(file, piece.data(), static_cast<DWORD>(piece.size()), &got, nullptr) || got == 0 ||
+            got > left || !take(std::string_view(piece).substr(0, got)))
+            return false;
+        left -= got;
+    }
+    return true;
+}
+
+} // namespace
+
+MapDetailsCache ReadMapDetailsCache(const std::string &path, const std::string &folder) {
     // A cache is only ever a help: one that cannot be read, memory run out among the reasons, is
-    // rebuilt. Read a piece at a time: the whole file besides its entries cost as much again.
+    // rebuilt.
     try {
-        MapDetailsCacheParser parser;
-        std::string piece(MapDetailsCache::PieceBytes, '\0');
-        auto left = static_cast<std::uint64_t>(size.QuadPart);
-        while (left > 0) {
-            DWORD got = 0;
-            if (!ReadFile(file.get(), piece.data(), static_cast<DWORD>(piece.size()), &got, nullptr) ||
-                got == 0 || got > left || !parser.Take(std::string_view(piece).substr(0, got)))
-                return {};
-            left -= got;
-        }
-        return parser.Finish().value_or(MapDetailsCache{});
+        const FileHandle file(OpenCache(path));
+        MapDetailsCacheParser parser(folder);
+        if (!file || !ReadInPieces(file.get(), [&](std::string_view piece) { return parser.Take(piece); }))
+            return MapDetailsCache(folder);
+        return parser.Finish().value_or(MapDetailsCache(folder));
     } catch (const std::exception &) {
-        return {};
+        return MapDetailsCache(folder);
     }
 }
 
 bool WriteMapDetailsCache(const std::string &path, MapDetailsCache &cache) {
     // Maps that are gone have no place in it; a file that cannot be looked at now (a share off
     // line) keeps its entry.
-    cache.Prune([](const CachedMap &map) {
+    const auto stillThere = [](const CachedMap &map) {
         if (GetFileAttributesA(map.path.c_str()) != INVALID_FILE_ATTRIBUTES)
             return true;
         const DWORD error = GetLastError();
         return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
-    });
+    };
+    cache.Prune(stillThere);
     if (cache.Bytes() > MapDetailsCacheLargestFile)
         return false;
     // A file of this write's own, made by it (CREATE_NEW): a name that anything else took or
@@ -295,14 +317,20 @@ bool WriteMapDetailsCache(const std::string &path, MapDetailsCache &cache) {
     }
     if (!file)
         return false;
-    // Written a piece at a time, as it is read.
+    // Written a piece at a time, as it is read, the other folders' entries from the file before.
     bool written = false;
     try {
-        written = cache.Serialize([&](std::string_view piece) {
-            DWORD put = 0;
-            return WriteFile(file.get(), piece.data(), static_cast<DWORD>(piece.size()), &put, nullptr) &&
-                   put == piece.size();
-        });
+        const FileHandle before(OpenCache(path));
+        written = cache.SerializeWith(
+            [&](std::string_view piece) {
+                DWORD put = 0;
+                return WriteFile(file.get(), piece.data(), static_cast<DWORD>(piece.size()), &put, nullptr) &&
+                       put == piece.size();
+            },
+            [&](const std::function<bool(std::string_view)> &take) {
+                return before && ReadInPieces(before.get(), take);
+            },
+            stillThere);
     } catch (const std::exception &) {
     }
     file.reset();

@@ -2,11 +2,14 @@
 // with their last four bytes made the right sum, so that the fuzzer gets past the sum to the
 // entries. Read whole and read a piece at a time, as the program reads its file, they must give
 // the same; what the reader takes must write back to a file it takes the same way.
+#include "ByteCursor.h"
 #include "MapDetailsCache.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +37,27 @@ void Check(std::string_view bytes, std::size_t piece) {
         std::abort();
     const auto again = MapDetailsCache::Parse(written);
     if (!again || again->Size() != cache->Size() || again->Serialized() != written)
+        std::abort();
+    // Read for the folder of the start of its first path, the file writes itself back, the other
+    // entries taken from it.
+    ByteCursor cursor(written);
+    cursor.Skip(31);
+    const auto length = cursor.U32();
+    const auto path = length ? cursor.Take(std::min<std::size_t>(*length, piece)) : std::nullopt;
+    MapDetailsCacheParser parser{std::string(path.value_or(""))};
+    if (!parser.Take(written))
+        std::abort();
+    const auto folder = parser.Finish();
+    std::string merged;
+    if (!folder || folder->Size() != cache->Size() ||
+        !folder->SerializeWith(
+            [&](std::string_view bytes) {
+                merged += bytes;
+                return true;
+            },
+            [&](const std::function<bool(std::string_view)> &take) { return take(written); },
+            [](const CachedMap &) { return true; }) ||
+        merged != written)
         std::abort();
 }
 
