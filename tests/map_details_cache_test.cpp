@@ -293,6 +293,13 @@ TEST(MapDetailsCacheTest, ACacheOfOneFolderWritesTheOthersBackFromItsFile) {
     folder->Put(added);
     all.Put(added);
     EXPECT_EQ(written(*folder, readFile, everything), all.Serialized());
+    // One of another folder put in this cache stands in the place of the file's.
+    CachedMap elsewhere = Face();
+    elsewhere.path = "d:\\GAMES\\UT\\Maps\\CTF-Face.unr";
+    elsewhere.size = 1;
+    folder->Put(elsewhere);
+    all.Put(elsewhere);
+    EXPECT_EQ(written(*folder, readFile, everything), all.Serialized());
     // The others' maps that are gone leave the file with it.
     const auto notDeck = [](const CachedMap &map) { return map.path.find("Deck16") == std::string::npos; };
     all.Prune(notDeck);
@@ -303,7 +310,7 @@ TEST(MapDetailsCacheTest, ACacheOfOneFolderWritesTheOthersBackFromItsFile) {
     };
     const auto alone = MapDetailsCache::Parse(written(*folder, damaged, everything));
     ASSERT_TRUE(alone);
-    EXPECT_EQ(alone->Size(), 3u);
+    EXPECT_EQ(alone->Size(), 4u);
 }
 
 TEST(MapDetailsCacheTest, ForeignFilesAreRefused) {

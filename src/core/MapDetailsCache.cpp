@@ -231,8 +231,13 @@ bool MapDetailsCache::SerializeWith(const std::function<bool(std::string_view)> 
     std::vector<bool> kept;
     std::size_t count = 0;
     std::uint64_t bytes = 0;
+    // One put in this cache from another folder stands in the place of the file's.
+    const auto held = [&](std::string_view entry) {
+        const std::string_view path = PathIn(entry);
+        return Lookup(path, PathHash(path)).has_value();
+    };
     const bool whole = !folder_.empty() && !elsewhereDropped_ && others([&](std::string_view entry) {
-        kept.push_back(keep(MapOf(ViewOf(entry))));
+        kept.push_back(!held(entry) && keep(MapOf(ViewOf(entry))));
         count += kept.back();
         bytes += kept.back() ? entry.size() : 0;
     });
