@@ -248,69 +248,77 @@ TEST(MapDetailsCacheTest, EntriesPutInEachOthersPlaceLeaveTheLast) {
 // A reading of one folder's maps holds their entries only, and writes the file's others back in
 // their places: the file it writes is the one a cache of all of them would.
 TEST(MapDetailsCacheTest, ACacheOfOneFolderWritesTheOthersBackFromItsFile) {
-    MapDetailsCache all;
-    const char *paths[] = {"C:\\UT\\Maps\\CTF-Face.unr",         "C:\\UT\\Maps\\DM-Broken.unr",
-                           "C:\\UT\\MapsElse\\CTF-Face.unr",     "D:\\Games\\UT\\Maps\\CTF-Face.unr",
-                           "D:\\Games\\UT\\Maps\\DM-Deck16.unr", "A:\\CTF-First.unr"};
-    for (const char *path : paths) {
-        CachedMap map = Face();
-        map.path = path;
-        all.Put(map);
+    // The folder spelled as the file spells it, and otherwise.
+    for (const char *spelling : {"C:\\UT\\Maps\\", "c:\\ut\\MAPS\\"}) {
+        SCOPED_TRACE(spelling);
+        MapDetailsCache all;
+        const char *paths[] = {"C:\\UT\\Maps\\CTF-Face.unr",         "C:\\UT\\Maps\\DM-Broken.unr",
+                               "C:\\UT\\MapsElse\\CTF-Face.unr",     "D:\\Games\\UT\\Maps\\CTF-Face.unr",
+                               "D:\\Games\\UT\\Maps\\DM-Deck16.unr", "A:\\CTF-First.unr"};
+        for (const char *path : paths) {
+            CachedMap map = Face();
+            map.path = path;
+            all.Put(map);
+        }
+        const std::string file = all.Serialized();
+        const MapDetailsCache::FileReading readFile = [&](const std::function<bool(std::string_view)> &take) {
+            for (std::size_t at = 0; at < file.size(); at += 7)
+                if (!take(std::string_view(file).substr(at, 7)))
+                    return false;
+            return true;
+        };
+        const auto written = [&](const MapDetailsCache &cache, const MapDetailsCache::FileReading &reading,
+                                 const std::function<bool(const CachedMap &)> &keep) {
+            std::string bytes;
+            EXPECT_TRUE(cache.SerializeWith(
+                [&](std::string_view piece) {
+                    bytes += piece;
+                    return true;
+                },
+                reading, keep));
+            return bytes;
+        };
+        const auto everything = [](const CachedMap &) { return true; };
+
+        MapDetailsCacheParser parser(spelling);
+        ASSERT_TRUE(parser.Take(file));
+        auto folder = parser.Finish();
+        ASSERT_TRUE(folder);
+        EXPECT_EQ(folder->Size(), 6u);
+        EXPECT_EQ(folder->Bytes(), file.size());
+        const auto face = folder->Find("c:\\UT\\maps\\ctf-face.unr", Face().size, Face().writeTime);
+        ASSERT_TRUE(face);
+        EXPECT_EQ(face->path, paths[0]);
+        EXPECT_FALSE(folder->Find(paths[2], Face().size, Face().writeTime))
+            << "another folder's, left in the file";
+        EXPECT_EQ(written(*folder, readFile, everything), file);
+
+        CachedMap added = NoMap();
+        added.path = "C:\\UT\\Maps\\CTF-Added.unr";
+        folder->Put(added);
+        all.Put(added);
+        EXPECT_EQ(written(*folder, readFile, everything), all.Serialized());
+        // One of another folder put in this cache stands in the place of the file's.
+        CachedMap elsewhere = Face();
+        elsewhere.path = "d:\\GAMES\\UT\\Maps\\CTF-Face.unr";
+        elsewhere.size = 1;
+        folder->Put(elsewhere);
+        all.Put(elsewhere);
+        EXPECT_EQ(written(*folder, readFile, everything), all.Serialized());
+        // The others' maps that are gone leave the file with it.
+        const auto notDeck = [](const CachedMap &map) {
+            return map.path.find("Deck16") == std::string::npos;
+        };
+        all.Prune(notDeck);
+        EXPECT_EQ(written(*folder, readFile, notDeck), all.Serialized());
+        // A file that is no longer a whole cache gives nothing: what the folder holds is written alone.
+        const MapDetailsCache::FileReading damaged = [&](const std::function<bool(std::string_view)> &take) {
+            return take(std::string_view(file).substr(0, file.size() - 1));
+        };
+        const auto alone = MapDetailsCache::Parse(written(*folder, damaged, everything));
+        ASSERT_TRUE(alone);
+        EXPECT_EQ(alone->Size(), 4u);
     }
-    const std::string file = all.Serialized();
-    const MapDetailsCache::FileReading readFile = [&](const std::function<bool(std::string_view)> &take) {
-        for (std::size_t at = 0; at < file.size(); at += 7)
-            if (!take(std::string_view(file).substr(at, 7)))
-                return false;
-        return true;
-    };
-    const auto written = [&](const MapDetailsCache &cache, const MapDetailsCache::FileReading &reading,
-                             const std::function<bool(const CachedMap &)> &keep) {
-        std::string bytes;
-        EXPECT_TRUE(cache.SerializeWith(
-            [&](std::string_view piece) {
-                bytes += piece;
-                return true;
-            },
-            reading, keep));
-        return bytes;
-    };
-    const auto everything = [](const CachedMap &) { return true; };
-
-    MapDetailsCacheParser parser("c:\\ut\\MAPS\\");
-    ASSERT_TRUE(parser.Take(file));
-    auto folder = parser.Finish();
-    ASSERT_TRUE(folder);
-    EXPECT_EQ(folder->Size(), 6u);
-    EXPECT_EQ(folder->Bytes(), file.size());
-    EXPECT_TRUE(folder->Find(paths[0], Face().size, Face().writeTime));
-    EXPECT_FALSE(folder->Find(paths[2], Face().size, Face().writeTime))
-        << "another folder's, left in the file";
-    EXPECT_EQ(written(*folder, readFile, everything), file);
-
-    CachedMap added = NoMap();
-    added.path = "C:\\UT\\Maps\\CTF-Added.unr";
-    folder->Put(added);
-    all.Put(added);
-    EXPECT_EQ(written(*folder, readFile, everything), all.Serialized());
-    // One of another folder put in this cache stands in the place of the file's.
-    CachedMap elsewhere = Face();
-    elsewhere.path = "d:\\GAMES\\UT\\Maps\\CTF-Face.unr";
-    elsewhere.size = 1;
-    folder->Put(elsewhere);
-    all.Put(elsewhere);
-    EXPECT_EQ(written(*folder, readFile, everything), all.Serialized());
-    // The others' maps that are gone leave the file with it.
-    const auto notDeck = [](const CachedMap &map) { return map.path.find("Deck16") == std::string::npos; };
-    all.Prune(notDeck);
-    EXPECT_EQ(written(*folder, readFile, notDeck), all.Serialized());
-    // A file that is no longer a whole cache gives nothing: what the folder holds is written alone.
-    const MapDetailsCache::FileReading damaged = [&](const std::function<bool(std::string_view)> &take) {
-        return take(std::string_view(file).substr(0, file.size() - 1));
-    };
-    const auto alone = MapDetailsCache::Parse(written(*folder, damaged, everything));
-    ASSERT_TRUE(alone);
-    EXPECT_EQ(alone->Size(), 4u);
 }
 
 TEST(MapDetailsCacheTest, ForeignFilesAreRefused) {

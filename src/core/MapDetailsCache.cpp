@@ -37,13 +37,6 @@ std::uint32_t PathHash(std::string_view path) {
     return hash ^ (hash >> 16);
 }
 
-// The order of the paths without regard to case, byte by byte as unsigned numbers.
-bool PathBefore(std::string_view a, std::string_view b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return static_cast<std::uint8_t>(AsciiLower(x)) < static_cast<std::uint8_t>(AsciiLower(y));
-    });
-}
-
 void PutU32(std::string &out, std::uint32_t value) {
     for (int i = 0; i < 4; ++i)
         out += static_cast<char>((value >> (8 * i)) & 0xFF);
@@ -131,7 +124,30 @@ EntryView ViewOf(std::string_view bytes) {
     return entry;
 }
 
-CachedMap MapOf(const EntryView &entry) {
+// Whether `head` and `tail` together make `path`, without regard to case.
+bool SamePath(std::string_view head, std::string_view tail, std::string_view path) {
+    return path.size() == head.size() + tail.size() &&
+           SameNameIgnoringCase(path.substr(0, head.size()), head) &&
+           SameNameIgnoringCase(path.substr(head.size()), tail);
+}
+
+// The order of two paths, each made of a head and a tail, without regard to case, byte by byte as
+// unsigned numbers.
+bool PathBefore(std::string_view headA, std::string_view tailA, std::string_view headB,
+                std::string_view tailB) {
+    const std::size_t sizeA = headA.size() + tailA.size(), sizeB = headB.size() + tailB.size();
+    for (std::size_t i = 0; i < sizeA && i < sizeB; ++i) {
+        const auto a =
+            static_cast<std::uint8_t>(AsciiLower(i < headA.size() ? headA[i] : tailA[i - headA.size()]));
+        const auto b =
+            static_cast<std::uint8_t>(AsciiLower(i < headB.size() ? headB[i] : tailB[i - headB.size()]));
+        if (a != b)
+            return a < b;
+    }
+    return sizeA < sizeB;
+}
+
+CachedMap MapOfEntry(const EntryView &entry) {
     CachedMap map;
     map.path = entry.path;
     map.size = entry.size;
@@ -156,10 +172,15 @@ class PieceWriter {
         PutU32(piece_, Version);
         PutU32(piece_, static_cast<std::uint32_t>(count));
     }
-    void Add(std::string_view entry) {
-        if (!piece_.empty() && piece_.size() + entry.size() > MapDetailsCache::PieceBytes)
+    // An entry's bytes in the file, in as many parts as they are kept in.
+    void Add(std::initializer_list<std::string_view> entry) {
+        const std::size_t size =
+            std::accumulate(entry.begin(), entry.end(), std::size_t{0},
+                            [](std::size_t sum, std::string_view part) { return sum + part.size(); });
+        if (!piece_.empty() && piece_.size() + size > MapDetailsCache::PieceBytes)
             Flush();
-        piece_ += entry;
+        for (const std::string_view part : entry)
+            piece_ += part;
     }
     bool Finish() {
         Flush();
@@ -200,22 +221,37 @@ std::string MapDetailsCache::Serialized() const {
     return out;
 }
 
-std::vector<std::string_view> MapDetailsCache::Ordered() const {
-    std::vector<std::string_view> ordered;
+std::vector<MapDetailsCache::Kept> MapDetailsCache::Ordered() const {
+    std::vector<Kept> ordered;
     ordered.reserve(live_);
     for (const Record &record : records_)
         if (!record.erased)
-            ordered.push_back(BytesOf(record));
-    std::sort(ordered.begin(), ordered.end(),
-              [](std::string_view a, std::string_view b) { return PathBefore(PathIn(a), PathIn(b)); });
+            ordered.push_back({FolderOf(record), BytesOf(record)});
+    std::sort(ordered.begin(), ordered.end(), [](const Kept &a, const Kept &b) {
+        return PathBefore(a.folder, PathIn(a.bytes), b.folder, PathIn(b.bytes));
+    });
     return ordered;
 }
 
+namespace {
+
+template <typename Entry> void AddKept(PieceWriter &writer, const Entry &entry) {
+    if (entry.folder.empty()) {
+        writer.Add({entry.bytes});
+        return;
+    }
+    std::string length;
+    PutU32(length, static_cast<std::uint32_t>(entry.folder.size() + PathIn(entry.bytes).size()));
+    writer.Add({length, entry.folder, entry.bytes.substr(4)});
+}
+
+} // namespace
+
 bool MapDetailsCache::Serialize(const std::function<bool(std::string_view)> &write) const {
-    const std::vector<std::string_view> ordered = Ordered();
+    const std::vector<Kept> ordered = Ordered();
     PieceWriter writer(write, ordered.size());
-    for (const std::string_view entry : ordered)
-        writer.Add(entry);
+    for (const Kept &entry : ordered)
+        AddKept(writer, entry);
     return writer.Finish();
 }
 
@@ -237,28 +273,30 @@ bool MapDetailsCache::SerializeWith(const std::function<bool(std::string_view)> 
         return Lookup(path, PathHash(path)).has_value();
     };
     const bool whole = !folder_.empty() && !elsewhereDropped_ && others([&](std::string_view entry) {
-        kept.push_back(!held(entry) && keep(MapOf(ViewOf(entry))));
+        kept.push_back(!held(entry) && keep(MapOfEntry(ViewOf(entry))));
         count += kept.back();
         bytes += kept.back() ? entry.size() : 0;
     });
     if (!whole || live_ + count > MapDetailsCacheMostEntries ||
         FrameBytes + entryBytes_ + bytes > MapDetailsCacheLargestFile)
         count = 0;
-    const std::vector<std::string_view> ordered = Ordered();
+    const std::vector<Kept> ordered = Ordered();
     PieceWriter writer(write, ordered.size() + count);
     std::size_t next = 0, other = 0;
-    if (count > 0 && !(others([&](std::string_view entry) {
-                           if (other >= kept.size() || !kept[other++])
-                               return;
-                           for (; next < ordered.size() && PathBefore(PathIn(ordered[next]), PathIn(entry));
-                                ++next)
-                               writer.Add(ordered[next]);
-                           writer.Add(entry);
-                       }) &&
-                       other == kept.size()))
+    if (count > 0 &&
+        !(others([&](std::string_view entry) {
+              if (other >= kept.size() || !kept[other++])
+                  return;
+              for (; next < ordered.size() &&
+                     PathBefore(ordered[next].folder, PathIn(ordered[next].bytes), {}, PathIn(entry));
+                   ++next)
+                  AddKept(writer, ordered[next]);
+              writer.Add({entry});
+          }) &&
+          other == kept.size()))
         return false;
     for (; next < ordered.size(); ++next)
-        writer.Add(ordered[next]);
+        AddKept(writer, ordered[next]);
     return writer.Finish();
 }
 
@@ -274,6 +312,16 @@ std::string_view MapDetailsCache::PathOf(const Record &record) const {
     return PathIn(std::string_view(blocks_[record.block]).substr(record.offset));
 }
 
+std::string_view MapDetailsCache::FolderOf(const Record &record) const {
+    return record.inFolder ? std::string_view(folder_) : std::string_view();
+}
+
+CachedMap MapDetailsCache::MapOf(const Record &record) const {
+    CachedMap map = MapOfEntry(ViewOf(BytesOf(record)));
+    map.path.insert(0, FolderOf(record));
+    return map;
+}
+
 std::optional<CachedMap> MapDetailsCache::Find(const std::string &path, std::uint64_t size,
                                                std::uint64_t writeTime) const {
     const auto slot = Lookup(path, PathHash(path));
@@ -287,7 +335,7 @@ std::optional<CachedMap> MapDetailsCache::Find(const std::string &path, std::uin
         record.used = true;
         --unused_;
     }
-    return MapOf(entry);
+    return MapOf(record);
 }
 
 std::optional<std::size_t> MapDetailsCache::Lookup(std::string_view path, std::uint32_t hash) const {
@@ -296,7 +344,7 @@ std::optional<std::size_t> MapDetailsCache::Lookup(std::string_view path, std::u
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t slot = hash & mask; slots_[slot] != 0; slot = (slot + 1) & mask) {
         const Record &record = records_[slots_[slot] - 1];
-        if (!record.erased && record.hash == hash && SameNameIgnoringCase(PathOf(record), path))
+        if (!record.erased && record.hash == hash && SamePath(FolderOf(record), PathOf(record), path))
             return slot;
     }
     return std::nullopt;
@@ -341,28 +389,44 @@ void MapDetailsCache::Put(const CachedMap &map) {
 
 void MapDetailsCache::Prune(const std::function<bool(const CachedMap &)> &keep) {
     for (std::uint32_t i = 0; i < records_.size(); ++i)
-        if (!records_[i].erased && !keep(MapOf(ViewOf(BytesOf(records_[i])))))
+        if (!records_[i].erased && !keep(MapOf(records_[i])))
             Erase(i);
     Compact();
 }
 
 void MapDetailsCache::Append(std::string_view entry, std::string_view path, bool used,
                              std::optional<std::size_t> slot) {
-    if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < entry.size()) {
-        blocks_.emplace_back();
-        blocks_.back().reserve(std::max(PieceBytes, entry.size()));
-    }
     Record record;
-    record.block = static_cast<std::uint32_t>(blocks_.size() - 1);
-    record.offset = static_cast<std::uint32_t>(blocks_.back().size());
     record.hash = PathHash(path);
     record.used = used;
-    blocks_.back() += entry;
-    records_.push_back(record);
+    // Every path of a folder's cache starts with the folder, as the reading spells it: kept once,
+    // not in each entry. One spelled otherwise is kept whole, to be written as it was.
+    record.inFolder =
+        !folder_.empty() && path.size() > folder_.size() && path.substr(0, folder_.size()) == folder_;
     ++live_;
     entryBytes_ += entry.size();
     if (!used)
         ++unused_;
+    std::string head;
+    if (record.inFolder) {
+        PutU32(head, static_cast<std::uint32_t>(path.size() - folder_.size()));
+        entry = entry.substr(4 + folder_.size());
+    }
+    Store(head, entry, record, slot);
+}
+
+void MapDetailsCache::Store(std::string_view head, std::string_view rest, Record record,
+                            std::optional<std::size_t> slot) {
+    const std::size_t size = head.size() + rest.size();
+    if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < size) {
+        blocks_.emplace_back();
+        blocks_.back().reserve(std::max(PieceBytes, size));
+    }
+    record.block = static_cast<std::uint32_t>(blocks_.size() - 1);
+    record.offset = static_cast<std::uint32_t>(blocks_.back().size());
+    blocks_.back() += head;
+    blocks_.back() += rest;
+    records_.push_back(record);
     if (slot)
         slots_[*slot] = static_cast<std::uint32_t>(records_.size());
     else
@@ -392,7 +456,7 @@ void MapDetailsCache::Erase(std::uint32_t index) {
     const std::uint64_t bytes = BytesOf(record).size();
     record.erased = true;
     --live_;
-    entryBytes_ -= bytes;
+    entryBytes_ -= bytes + FolderOf(record).size();
     erasedBytes_ += bytes;
     if (!record.used)
         --unused_;
@@ -404,10 +468,8 @@ void MapDetailsCache::Compact() {
     MapDetailsCache packed;
     packed.records_.reserve(live_);
     for (const Record &record : records_)
-        if (!record.erased) {
-            const std::string_view entry = BytesOf(record);
-            packed.Append(entry, ViewOf(entry).path, record.used);
-        }
+        if (!record.erased)
+            packed.Store({}, BytesOf(record), record, std::nullopt);
     blocks_ = std::move(packed.blocks_);
     records_ = std::move(packed.records_);
     slots_ = std::move(packed.slots_);

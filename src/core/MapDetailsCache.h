@@ -64,9 +64,9 @@ class MapDetailsCache {
 
   private:
     friend class MapDetailsCacheParser;
-    // Each entry is kept as the bytes the file holds for it, tens of them packed in one block:
-    // a cache of 40,000 maps takes about the size of its file, where a string per text took
-    // three times as much.
+    // Each entry is kept as the bytes the file holds for it, less the folder its path starts with,
+    // tens of them packed in one block: a cache of 40,000 maps takes less than its file's size,
+    // where a string per text took three times as much.
     struct Record {
         std::uint32_t block = 0;
         std::uint32_t offset = 0;
@@ -75,11 +75,18 @@ class MapDetailsCache {
         // Asked for or put in this run.
         mutable bool used = false;
         bool erased = false;
+        // Its path is kept without `folder_`, with which it starts.
+        bool inFolder = false;
     };
+    // An entry's bytes as kept: as in the file, but for a path kept without the folder.
     std::string_view BytesOf(const Record &record) const;
-    // The bytes of every live entry, in path order, so that the same entries always make the
-    // same file.
-    std::vector<std::string_view> Ordered() const;
+    std::string_view FolderOf(const Record &record) const;
+    CachedMap MapOf(const Record &record) const;
+    struct Kept {
+        std::string_view folder, bytes;
+    };
+    // Every live entry, in path order, so that the same entries always make the same file.
+    std::vector<Kept> Ordered() const;
     std::string_view PathOf(const Record &record) const;
     // The slot of the live record of `path` (any case), if any.
     std::optional<std::size_t> Lookup(std::string_view path, std::uint32_t hash) const;
@@ -88,6 +95,8 @@ class MapDetailsCache {
     // again must not leave a run of slots that every search of it walks through.
     void Append(std::string_view entry, std::string_view path, bool used,
                 std::optional<std::size_t> slot = std::nullopt);
+    // Keeps `head` and `rest` as the bytes of `record`.
+    void Store(std::string_view head, std::string_view rest, Record record, std::optional<std::size_t> slot);
     void Erase(std::uint32_t index);
     void Index(std::uint32_t index);
     // Packs the live records anew when erased ones take more room than they.
