@@ -50,7 +50,8 @@ class MapDetailsCache {
     // The entry of `path` (any case) when its size and time are still these.
     std::optional<CachedMap> Find(const std::string &path, std::uint64_t size, std::uint64_t writeTime) const;
     // Takes the place of any entry of the same path. Where the cache is full, an entry not asked
-    // for in this run makes room; where every entry was, the new one is not kept.
+    // for in this run makes room, the other folders' entries of the file last and all at once;
+    // where every entry was, the new one is not kept.
     void Put(const CachedMap &map);
     // Drops the entries `keep` refuses, of those it holds.
     void Prune(const std::function<bool(const CachedMap &)> &keep);
