@@ -88,9 +88,11 @@ std::string Games() {
 
 // Start-up until the main window is shown and the program waits for input; then closed.
 // `loaded`: whether the window then shows its first load: `installed` maps and 32 entries in
-// the lists of the editor's ids (null: not checked).
+// the lists of the editor's ids (null: not checked). `peakOnceRead`: the peak working set once the
+// editor's background reading has brought every map's details, which the first sample may come
+// before or in the middle of.
 double StartUpMs(const std::string &path, const char *caption, SIZE_T *peakWorkingSet = nullptr,
-                 bool *loaded = nullptr, int installed = 0) {
+                 bool *loaded = nullptr, int installed = 0, SIZE_T *peakOnceRead = nullptr) {
     const double start = Now();
     ProgramProcess program(path);
     HWND window = program.FindWindowByCaption(caption, 30000);
@@ -104,6 +106,18 @@ double StartUpMs(const std::string &path, const char *caption, SIZE_T *peakWorki
         counters.cb = sizeof counters;
         GetProcessMemoryInfo(program.handle(), &counters, sizeof counters);
         *peakWorkingSet = counters.PeakWorkingSetSize;
+    }
+    if (peakOnceRead) {
+        const double waited = Now();
+        char text[256] = "Reading map details";
+        while (std::strncmp(text, "Reading map details", 19) == 0 && Now() - waited < 30000) {
+            Sleep(10);
+            GetDlgItemTextA(window, frmMap::lblInfo, text, sizeof text);
+        }
+        PROCESS_MEMORY_COUNTERS counters{};
+        counters.cb = sizeof counters;
+        GetProcessMemoryInfo(program.handle(), &counters, sizeof counters);
+        *peakOnceRead = counters.PeakWorkingSetSize;
     }
     PostMessageA(window, WM_CLOSE, 0, 0);
     program.WaitForExit(30000);
@@ -131,9 +145,9 @@ void BenchStartUp() {
 
 void BenchMemory() {
     SetRegString(HKEY_LOCAL_MACHINE, GameKey, "Folder", Games() + "\\maps-10000", GameView);
-    SIZE_T ours = 0, baseline = 0, plain = 0;
+    SIZE_T ours = 0, oursRead = 0, baseline = 0, plain = 0;
     bool loaded = false, plainLoaded = false;
-    StartUpMs(ProgramPath(), frmMap::Caption, &ours, &loaded, 10000);
+    StartUpMs(ProgramPath(), frmMap::Caption, &ours, &loaded, 10000, &oursRead);
     StartUpMs(NativePath(MINIMAL_WINDOW_EXE), "Minimal Window", &baseline);
     StartUpMs(NativePath(PLAIN_WINDOW_EXE), "Plain Window", &plain, &plainLoaded, 10000);
     Check("peak working set", !loaded + !plainLoaded, 1);
@@ -145,6 +159,10 @@ void BenchMemory() {
     // controls, the lists and the maps cost by themselves.
     AddRow("the same against the plain window with the same load", ours / 1048576.0, plain / 1048576.0, "MB",
            "none: the floor");
+    // The background reading starts once the window answers, so the sample above may come before
+    // any of it: this one, taken once every map's details have come, is the program's true peak.
+    AddRow("peak working set, 10,000 maps loaded, once their details have come", oursRead / 1048576.0,
+           baseline / 1048576.0, "MB", "within 1.3 x");
 }
 
 // The old, bare baseline: it only enumerates the files into a list box.

@@ -90,18 +90,18 @@ TEST(MapDetailsCacheTest, EntriesHoldOnlyWhileSizeAndTimeAreTheSame) {
     const auto cache = MapDetailsCache::Parse(TwoMapFile());
     ASSERT_TRUE(cache);
     EXPECT_EQ(cache->Size(), 2u);
-    const CachedMap *face = cache->Find("c:\\ut\\MAPS\\ctf-face.UNR", 0x123456789ULL, 0x01D9000000000001ULL);
-    ASSERT_NE(face, nullptr);
+    const auto face = cache->Find("c:\\ut\\MAPS\\ctf-face.UNR", 0x123456789ULL, 0x01D9000000000001ULL);
+    ASSERT_TRUE(face);
     EXPECT_EQ(face->path, "C:\\UT\\Maps\\CTF-Face.unr");
     EXPECT_TRUE(face->isMap);
     EXPECT_EQ(face->title, "Facing Worlds");
     EXPECT_EQ(face->author, "Inoxx");
     EXPECT_EQ(face->idealPlayerCount, "4-10");
-    EXPECT_EQ(cache->Find(Face().path, 0x123456789ULL + 1, 0x01D9000000000001ULL), nullptr);
-    EXPECT_EQ(cache->Find(Face().path, 0x123456789ULL, 0x01D9000000000002ULL), nullptr);
-    EXPECT_EQ(cache->Find("C:\\UT\\Maps\\CTF-Other.unr", 0x123456789ULL, 0x01D9000000000001ULL), nullptr);
-    const CachedMap *broken = cache->Find(NoMap().path, 7, 3);
-    ASSERT_NE(broken, nullptr);
+    EXPECT_FALSE(cache->Find(Face().path, 0x123456789ULL + 1, 0x01D9000000000001ULL));
+    EXPECT_FALSE(cache->Find(Face().path, 0x123456789ULL, 0x01D9000000000002ULL));
+    EXPECT_FALSE(cache->Find("C:\\UT\\Maps\\CTF-Other.unr", 0x123456789ULL, 0x01D9000000000001ULL));
+    const auto broken = cache->Find(NoMap().path, 7, 3);
+    ASSERT_TRUE(broken);
     EXPECT_FALSE(broken->isMap);
     EXPECT_FALSE(broken->title);
 }
@@ -114,7 +114,7 @@ TEST(MapDetailsCacheTest, AnEmptyTitleIsNotNoTitle) {
     cache.Put(map);
     const auto read = MapDetailsCache::Parse(cache.Serialized());
     ASSERT_TRUE(read);
-    ASSERT_NE(read->Find(map.path, map.size, map.writeTime), nullptr);
+    ASSERT_TRUE(read->Find(map.path, map.size, map.writeTime));
     EXPECT_EQ(read->Find(map.path, map.size, map.writeTime)->title, "");
 }
 
@@ -126,23 +126,199 @@ TEST(MapDetailsCacheTest, ALaterEntryOfThePathTakesThePlace) {
     newer.size = 1;
     cache.Put(newer);
     EXPECT_EQ(cache.Size(), 1u);
-    EXPECT_EQ(cache.Find(Face().path, Face().size, Face().writeTime), nullptr);
-    EXPECT_NE(cache.Find(Face().path, 1, Face().writeTime), nullptr);
+    EXPECT_FALSE(cache.Find(Face().path, Face().size, Face().writeTime));
+    EXPECT_TRUE(cache.Find(Face().path, 1, Face().writeTime));
+}
+
+// The bytes read as the program reads its file, `size` of them at a time.
+std::optional<MapDetailsCache> ParseInPieces(std::string_view bytes, std::size_t size) {
+    MapDetailsCacheParser parser;
+    for (std::size_t at = 0; at < bytes.size(); at += size)
+        if (!parser.Take(bytes.substr(at, size)))
+            return std::nullopt;
+    return parser.Finish();
 }
 
 TEST(MapDetailsCacheTest, EveryDamagedOrShortenedFileIsRefused) {
     const std::string file = TwoMapFile();
     ASSERT_TRUE(MapDetailsCache::Parse(file)) << "positive control";
+    ASSERT_TRUE(ParseInPieces(file, 7)) << "positive control";
     for (std::size_t i = 0; i < file.size(); ++i) {
         std::string damaged = file;
         damaged[i] = static_cast<char>(damaged[i] ^ 0x20);
         EXPECT_FALSE(MapDetailsCache::Parse(damaged)) << "byte " << i;
         EXPECT_FALSE(MapDetailsCache::Parse(std::string_view(file).substr(0, i))) << "length " << i;
+        for (const std::size_t piece : {1, 3, 7})
+            EXPECT_FALSE(ParseInPieces(damaged, piece)) << "byte " << i << ", pieces of " << piece;
+        EXPECT_FALSE(ParseInPieces(std::string_view(file).substr(0, i), 7)) << "length " << i;
     }
     EXPECT_FALSE(MapDetailsCache::Parse(file + '\0'));
     // A byte more after the last entry, under a sum that holds.
     EXPECT_FALSE(MapDetailsCache::Parse(Resummed(file.substr(0, file.size() - 4) + std::string(5, '\0'))));
     EXPECT_TRUE(MapDetailsCache::Parse(Resummed(file))) << "positive control";
+}
+
+// Read a piece at a time, whatever the pieces' sizes, across the bounds of entries and of the sum,
+// a file gives what it gives read whole; an entry longer than a piece among them.
+TEST(MapDetailsCacheTest, AFileReadInPiecesGivesWhatItGivesWhole) {
+    MapDetailsCache cache;
+    cache.Put(Face());
+    cache.Put(NoMap());
+    CachedMap longest = Face();
+    longest.path = "C:\\UT\\Maps\\CTF-Longest.unr";
+    longest.title = std::string(MapDetailsCacheLongestText, 'T');
+    longest.author = std::string(MapDetailsCacheLongestText, 'A');
+    cache.Put(longest);
+    const std::string file = cache.Serialized();
+    for (const std::size_t piece :
+         {std::size_t{1}, std::size_t{2}, std::size_t{4}, std::size_t{5}, std::size_t{33}, std::size_t{4096},
+          MapDetailsCache::PieceBytes, MapDetailsCache::PieceBytes + 1, file.size() - 4, file.size()}) {
+        const auto read = ParseInPieces(file, piece);
+        ASSERT_TRUE(read) << "pieces of " << piece;
+        EXPECT_EQ(read->Size(), 3u);
+        EXPECT_EQ(read->Serialized(), file) << "pieces of " << piece;
+        const auto found = read->Find(longest.path, longest.size, longest.writeTime);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->author, longest.author);
+    }
+}
+
+// What is written comes in pieces no longer than one read, but where one entry is longer.
+TEST(MapDetailsCacheTest, AFileIsWrittenInPiecesOfAtMostAPiece) {
+    MapDetailsCache cache;
+    for (int i = 0; i < 3000; ++i) {
+        CachedMap map = Face();
+        map.path = "C:\\UT\\Maps\\CTF-Face" + std::to_string(i) + ".unr";
+        cache.Put(map);
+    }
+    CachedMap longest = Face();
+    longest.title = std::string(MapDetailsCacheLongestText, 'T');
+    cache.Put(longest);
+    std::string joined;
+    std::size_t pieces = 0;
+    ASSERT_TRUE(cache.Serialize([&](std::string_view piece) {
+        EXPECT_TRUE(piece.size() <= MapDetailsCache::PieceBytes || piece.find(*longest.title) != piece.npos)
+            << piece.size();
+        joined += piece;
+        ++pieces;
+        return true;
+    }));
+    EXPECT_GT(pieces, 3u);
+    EXPECT_EQ(joined, cache.Serialized());
+    EXPECT_EQ(joined.size(), cache.Bytes());
+    // A write that fails stops the rest.
+    pieces = 0;
+    EXPECT_FALSE(cache.Serialize([&](std::string_view) { return ++pieces < 2; }));
+    EXPECT_EQ(pieces, 2u);
+}
+
+// A file that is not a cache is known from its first piece, so the rest is never read.
+TEST(MapDetailsCacheTest, AForeignFileIsRefusedAtItsFirstPiece) {
+    MapDetailsCacheParser text;
+    EXPECT_FALSE(text.Take("[URL]\r\nProtocol=unreal\r\n"));
+    std::string other = MapDetailsCache().Serialized();
+    other[23] = 2;
+    MapDetailsCacheParser version;
+    EXPECT_FALSE(version.Take(std::string_view(other).substr(0, 35)));
+    MapDetailsCacheParser same;
+    EXPECT_TRUE(same.Take(MapDetailsCache().Serialized().substr(0, 35))) << "positive control";
+}
+
+// An entry put again and again in the place of the one before leaves one entry and a file of it.
+TEST(MapDetailsCacheTest, EntriesPutInEachOthersPlaceLeaveTheLast) {
+    MapDetailsCache cache;
+    cache.Put(NoMap());
+    for (int i = 0; i < 5000; ++i) {
+        CachedMap map = Face();
+        map.size = static_cast<std::uint64_t>(i);
+        map.title = std::string(static_cast<std::size_t>(i % 300), 'x');
+        cache.Put(map);
+    }
+    EXPECT_EQ(cache.Size(), 2u);
+    const auto face = cache.Find(Face().path, 4999, Face().writeTime);
+    ASSERT_TRUE(face);
+    EXPECT_EQ(face->title, std::string(4999 % 300, 'x'));
+    EXPECT_TRUE(cache.Find(NoMap().path, NoMap().size, NoMap().writeTime));
+    EXPECT_EQ(cache.Bytes(), cache.Serialized().size());
+    const auto read = MapDetailsCache::Parse(cache.Serialized());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->Size(), 2u);
+}
+
+// A reading of one folder's maps holds their entries only, and writes the file's others back in
+// their places: the file it writes is the one a cache of all of them would.
+TEST(MapDetailsCacheTest, ACacheOfOneFolderWritesTheOthersBackFromItsFile) {
+    // The folder spelled as the file spells it, and otherwise.
+    for (const char *spelling : {"C:\\UT\\Maps\\", "c:\\ut\\MAPS\\"}) {
+        SCOPED_TRACE(spelling);
+        MapDetailsCache all;
+        const char *paths[] = {"C:\\UT\\Maps\\CTF-Face.unr",         "C:\\UT\\Maps\\DM-Broken.unr",
+                               "C:\\UT\\MapsElse\\CTF-Face.unr",     "D:\\Games\\UT\\Maps\\CTF-Face.unr",
+                               "D:\\Games\\UT\\Maps\\DM-Deck16.unr", "A:\\CTF-First.unr"};
+        for (const char *path : paths) {
+            CachedMap map = Face();
+            map.path = path;
+            all.Put(map);
+        }
+        const std::string file = all.Serialized();
+        const MapDetailsCache::FileReading readFile = [&](const std::function<bool(std::string_view)> &take) {
+            for (std::size_t at = 0; at < file.size(); at += 7)
+                if (!take(std::string_view(file).substr(at, 7)))
+                    return false;
+            return true;
+        };
+        const auto written = [&](const MapDetailsCache &cache, const MapDetailsCache::FileReading &reading,
+                                 const std::function<bool(const CachedMap &)> &keep) {
+            std::string bytes;
+            EXPECT_TRUE(cache.SerializeWith(
+                [&](std::string_view piece) {
+                    bytes += piece;
+                    return true;
+                },
+                reading, keep));
+            return bytes;
+        };
+        const auto everything = [](const CachedMap &) { return true; };
+
+        MapDetailsCacheParser parser(spelling);
+        ASSERT_TRUE(parser.Take(file));
+        auto folder = parser.Finish();
+        ASSERT_TRUE(folder);
+        EXPECT_EQ(folder->Size(), 6u);
+        EXPECT_EQ(folder->Bytes(), file.size());
+        const auto face = folder->Find("c:\\UT\\maps\\ctf-face.unr", Face().size, Face().writeTime);
+        ASSERT_TRUE(face);
+        EXPECT_EQ(face->path, paths[0]);
+        EXPECT_FALSE(folder->Find(paths[2], Face().size, Face().writeTime))
+            << "another folder's, left in the file";
+        EXPECT_EQ(written(*folder, readFile, everything), file);
+
+        CachedMap added = NoMap();
+        added.path = "C:\\UT\\Maps\\CTF-Added.unr";
+        folder->Put(added);
+        all.Put(added);
+        EXPECT_EQ(written(*folder, readFile, everything), all.Serialized());
+        // One of another folder put in this cache stands in the place of the file's.
+        CachedMap elsewhere = Face();
+        elsewhere.path = "d:\\GAMES\\UT\\Maps\\CTF-Face.unr";
+        elsewhere.size = 1;
+        folder->Put(elsewhere);
+        all.Put(elsewhere);
+        EXPECT_EQ(written(*folder, readFile, everything), all.Serialized());
+        // The others' maps that are gone leave the file with it.
+        const auto notDeck = [](const CachedMap &map) {
+            return map.path.find("Deck16") == std::string::npos;
+        };
+        all.Prune(notDeck);
+        EXPECT_EQ(written(*folder, readFile, notDeck), all.Serialized());
+        // A file that is no longer a whole cache gives nothing: what the folder holds is written alone.
+        const MapDetailsCache::FileReading damaged = [&](const std::function<bool(std::string_view)> &take) {
+            return take(std::string_view(file).substr(0, file.size() - 1));
+        };
+        const auto alone = MapDetailsCache::Parse(written(*folder, damaged, everything));
+        ASSERT_TRUE(alone);
+        EXPECT_EQ(alone->Size(), 4u);
+    }
 }
 
 TEST(MapDetailsCacheTest, ForeignFilesAreRefused) {
@@ -191,6 +367,22 @@ std::string MinimalEntries(std::uint32_t count) {
     return Resummed(file);
 }
 
+// Two entries of one path in two cases, as the file may hold them: the later one is the entry.
+TEST(MapDetailsCacheTest, OfOnePathInTwoCasesTheLaterEntryIsKept) {
+    std::string file = MinimalEntries(2);
+    // The second path, "baaaa", made the first's in capitals.
+    const auto second = file.find("baaaa");
+    ASSERT_NE(second, std::string::npos);
+    file.replace(second, 5, "AAAAA");
+    file[second + 5] = '\2';
+    const auto cache = MapDetailsCache::Parse(Resummed(file));
+    ASSERT_TRUE(cache);
+    EXPECT_EQ(cache->Size(), 1u);
+    const std::uint64_t stamp = 0x0101010101010101ULL;
+    EXPECT_FALSE(cache->Find("aaaaa", stamp, stamp));
+    EXPECT_TRUE(cache->Find("aaaaa", stamp + 1, stamp));
+}
+
 // 1.6 million entries once cost 310 MB for the whole run: a cache past its bound is refused, to be
 // rebuilt smaller, and one at the bound is read.
 TEST(MapDetailsCacheTest, ACacheOfMillionsOfEntriesIsRefused) {
@@ -213,6 +405,18 @@ TEST(MapDetailsCacheTest, AFullCacheDropsWhatThisRunDidNotAskFor) {
     EXPECT_EQ(cache->Size(), MapDetailsCacheMostEntries);
     EXPECT_TRUE(cache->Find(Face().path, Face().size, Face().writeTime));
     EXPECT_TRUE(cache->Find("aaaaa", stamp, stamp)) << "asked for in this run, so kept";
+    EXPECT_EQ(cache->Bytes(), cache->Serialized().size());
+    // Put again and again in its own place, until the room its old entries took is given back:
+    // what was asked for is still kept when the next one makes room.
+    for (std::uint64_t size = 0; size < 30'000; ++size) {
+        CachedMap face = Face();
+        face.size = size;
+        cache->Put(face);
+    }
+    cache->Put(NoMap());
+    EXPECT_EQ(cache->Size(), MapDetailsCacheMostEntries);
+    EXPECT_TRUE(cache->Find("aaaaa", stamp, stamp)) << "asked for in this run, so kept";
+    EXPECT_TRUE(cache->Find(NoMap().path, NoMap().size, NoMap().writeTime));
     EXPECT_EQ(cache->Bytes(), cache->Serialized().size());
 
     // Every entry asked for: a new one is not kept.

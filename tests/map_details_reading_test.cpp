@@ -65,17 +65,22 @@ class MapDetailsReadingTest : public ::testing::Test {
     }
     // What the program's search finds of each name, as a load hands it on; none for a name not
     // found.
-    std::vector<std::optional<FileStamp>> StampsOf(const std::vector<std::string> &names) const {
+    static std::vector<std::optional<FileStamp>> StampsOf(const std::string &folder,
+                                                          const std::vector<std::string> &names) {
         std::vector<std::optional<FileStamp>> stamps;
         for (const std::string &name : names) {
             stamps.emplace_back();
-            ForEachNormalFile(Folder() + "\\" + name, [&](const std::string &, FoundName,
-                                                          const FileStamp &stamp) { stamps.back() = stamp; });
+            ForEachNormalFile(folder + "\\" + name, [&](const std::string &, FoundName,
+                                                        const FileStamp &stamp) { stamps.back() = stamp; });
         }
         return stamps;
     }
+    WPARAM StartIn(const std::string &folder, const std::vector<std::string> &names,
+                   std::size_t nearest = 0) {
+        return reading->Start(folder, names, StampsOf(folder, names), nearest);
+    }
     WPARAM Start(const std::vector<std::string> &names, std::size_t nearest = 0) {
-        return reading->Start(Folder(), names, StampsOf(names), nearest);
+        return StartIn(Folder(), names, nearest);
     }
     void ReadAll(const std::vector<std::string> &names) {
         got.clear();
@@ -255,6 +260,52 @@ TEST_F(MapDetailsReadingTest, MapsThatAreGoneLeaveTheCache) {
     const auto cache = MapDetailsCache::Parse(ReadFile(cachePath));
     ASSERT_TRUE(cache);
     EXPECT_EQ(cache->Size(), 2u);
+}
+
+// A reading of one install's maps reads and keeps only their entries of the cache, and leaves
+// those of another install in its file; those of the other's maps that are gone leave it.
+TEST_F(MapDetailsReadingTest, TheCacheKeepsTheEntriesOfOtherFolders) {
+    WriteMap("CTF-Kept.unr", Titled("Kept Title"));
+    ReadAll({"CTF-Kept.unr"});
+    TempDir other;
+    WriteFile(other.path() + "\\CTF-Other.unr", MapFileBytes(Titled("Other Title")));
+    // The same reading, which holds the first folder's entries, then a new start of the program.
+    // Each reading finds a new map, so that it writes the cache.
+    for (int start = 0; start < 2; ++start) {
+        const std::string added = "CTF-New" + std::to_string(start) + ".unr";
+        WriteFile(other.path() + "\\" + added, MapFileBytes(Titled("New")));
+        got.clear();
+        StartIn(other.path(), {"CTF-Other.unr", added});
+        Collect(2);
+        ASSERT_TRUE(WaitUntil([&] { return !reading->Running(); }));
+        EXPECT_EQ(TextsOf(0).title, "Other Title");
+        const std::string file = ReadFile(cachePath);
+        const auto cache = MapDetailsCache::Parse(file);
+        ASSERT_TRUE(cache) << start;
+        EXPECT_EQ(cache->Size(), 3u + start) << start;
+        EXPECT_NE(file.find("Kept Title"), std::string::npos) << start;
+        reading = std::make_unique<MapDetailsReading>(window, Found);
+    }
+    // Back to the first folder after the other's reading: its entry is the file's, written once.
+    got.clear();
+    StartIn(other.path(), {"CTF-Other.unr"});
+    Collect(1);
+    ASSERT_TRUE(WaitUntil([&] { return !reading->Running(); }));
+    ReadAll({"CTF-Kept.unr"});
+    EXPECT_EQ(TextsOf(0).title, "Kept Title");
+    const std::string both = ReadFile(cachePath);
+    EXPECT_EQ(both.find("Kept Title"), both.rfind("Kept Title"));
+    ASSERT_TRUE(DeleteFileA((Folder() + "\\CTF-Kept.unr").c_str()));
+    WriteFile(other.path() + "\\CTF-New2.unr", MapFileBytes(Titled("New")));
+    got.clear();
+    StartIn(other.path(), {"CTF-Other.unr", "CTF-New2.unr"});
+    Collect(2);
+    ASSERT_TRUE(WaitUntil([&] { return !reading->Running(); }));
+    const std::string file = ReadFile(cachePath);
+    const auto cache = MapDetailsCache::Parse(file);
+    ASSERT_TRUE(cache);
+    EXPECT_EQ(cache->Size(), 4u);
+    EXPECT_EQ(file.find("Kept Title"), std::string::npos);
 }
 
 // The tips keep the details of the maps shown last only: a thumbnail is up to 64 KB.

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -157,7 +158,10 @@ void MapDetailsReading::Read(const std::shared_ptr<Work> &work, const std::strin
         }
     }
     const std::string cachePath = MapDetailsCachePath();
-    MapDetailsCache cache = carried ? std::move(*carried) : ReadMapDetailsCache(cachePath);
+    // The cache holds the maps of the folder it was read for: one of another folder is read anew.
+    const std::string folder = mapsFolder + "\\";
+    MapDetailsCache cache =
+        carried && carried->Folder() == folder ? std::move(*carried) : ReadMapDetailsCache(cachePath, folder);
     bool changed = unsaved;
     NearestFirst order(names.size());
     std::size_t index = 0;
@@ -171,8 +175,8 @@ void MapDetailsReading::Read(const std::shared_ptr<Work> &work, const std::strin
             found.index = index;
             if (!stamp) {
                 found.texts.path = path;
-            } else if (const CachedMap *kept = cache.Find(path, stamp->size, stamp->writeTime)) {
-                found.texts = *kept;
+            } else if (auto kept = cache.Find(path, stamp->size, stamp->writeTime)) {
+                found.texts = std::move(*kept);
             } else {
                 found.texts = TextsOfFile(path, *stamp);
                 cache.Put(found.texts);
@@ -228,43 +232,60 @@ std::string MapDetailsCachePath() {
     return ours + "\\MapDetails.cache";
 }
 
-MapDetailsCache ReadMapDetailsCache(const std::string &path) {
-    const FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+namespace {
+
+HANDLE OpenCache(const std::string &path) {
+    return CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// The cache file from its start, a piece at a time: read whole, it cost as much again as its
+// entries.
+bool ReadInPieces(HANDLE file, const std::function<bool(std::string_view)> &take) {
     LARGE_INTEGER size{};
-    if (!file || !GetFileSizeEx(file.get(), &size) || size.QuadPart <= 0 ||
-        static_cast<std::uint64_t>(size.QuadPart) > MapDetailsCacheLargestFile)
-        return {};
+    const LARGE_INTEGER start{};
+    if (!GetFileSizeEx(file, &size) || size.QuadPart <= 0 ||
+        static_cast<std::uint64_t>(size.QuadPart) > MapDetailsCacheLargestFile ||
+        !SetFilePointerEx(file, start, nullptr, FILE_BEGIN))
+        return false;
+    std::string piece(MapDetailsCache::PieceBytes, '\0');
+    for (auto left = static_cast<std::uint64_t>(size.QuadPart); left > 0;) {
+        DWORD got = 0;
+        if (!ReadFile(file, piece.data(), static_cast<DWORD>(piece.size()), &got, nullptr) || got == 0 ||
+            got > left || !take(std::string_view(piece).substr(0, got)))
+            return false;
+        left -= got;
+    }
+    return true;
+}
+
+} // namespace
+
+MapDetailsCache ReadMapDetailsCache(const std::string &path, const std::string &folder) {
     // A cache is only ever a help: one that cannot be read, memory run out among the reasons, is
     // rebuilt.
     try {
-        std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
-        DWORD got = 0;
-        if (!ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) ||
-            got != bytes.size())
-            return {};
-        return MapDetailsCache::Parse(bytes).value_or(MapDetailsCache{});
+        const FileHandle file(OpenCache(path));
+        MapDetailsCacheParser parser(folder);
+        if (!file || !ReadInPieces(file.get(), [&](std::string_view piece) { return parser.Take(piece); }))
+            return MapDetailsCache(folder);
+        return parser.Finish().value_or(MapDetailsCache(folder));
     } catch (const std::exception &) {
-        return {};
+        return MapDetailsCache(folder);
     }
 }
 
 bool WriteMapDetailsCache(const std::string &path, MapDetailsCache &cache) {
     // Maps that are gone have no place in it; a file that cannot be looked at now (a share off
     // line) keeps its entry.
-    cache.Prune([](const CachedMap &map) {
+    const auto stillThere = [](const CachedMap &map) {
         if (GetFileAttributesA(map.path.c_str()) != INVALID_FILE_ATTRIBUTES)
             return true;
         const DWORD error = GetLastError();
         return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
-    });
-    std::string bytes;
-    try {
-        bytes = cache.Serialized();
-    } catch (const std::exception &) {
-        return false;
-    }
-    if (bytes.size() > MapDetailsCacheLargestFile)
+    };
+    cache.Prune(stillThere);
+    if (cache.Bytes() > MapDetailsCacheLargestFile)
         return false;
     // A file of this write's own, made by it (CREATE_NEW): a name that anything else took or
     // planted, a link among them, is passed over, never opened. Two programs writing at once
@@ -281,10 +302,22 @@ bool WriteMapDetailsCache(const std::string &path, MapDetailsCache &cache) {
     }
     if (!file)
         return false;
-    DWORD put = 0;
-    const bool written =
-        WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr) &&
-        put == bytes.size();
+    // Written a piece at a time, as it is read, the other folders' entries from the file before.
+    bool written = false;
+    try {
+        const FileHandle before(OpenCache(path));
+        written = cache.SerializeWith(
+            [&](std::string_view piece) {
+                DWORD put = 0;
+                return WriteFile(file.get(), piece.data(), static_cast<DWORD>(piece.size()), &put, nullptr) &&
+                       put == piece.size();
+            },
+            [&](const std::function<bool(std::string_view)> &take) {
+                return before && ReadInPieces(before.get(), take);
+            },
+            stillThere);
+    } catch (const std::exception &) {
+    }
     file.reset();
     // Not flushed: a file cut short by a crash is refused by its sum and rebuilt, and flushing
     // would hold up closing the window.

@@ -65,10 +65,11 @@ class MapDetailsReading {
 // Where the cache lives: "Varnock\MapDetails.cache" in the user's local application data folder;
 // empty when the system names no such folder.
 std::string MapDetailsCachePath();
-// The cache file's entries; an empty cache when the file is missing, damaged or not one.
-MapDetailsCache ReadMapDetailsCache(const std::string &path);
+// The cache file's entries of the maps in `folder` (ending in a backslash), the others counted
+// only; an empty cache of that folder when the file is missing, damaged or not one.
+MapDetailsCache ReadMapDetailsCache(const std::string &path, const std::string &folder);
 // Drops the entries of maps that are gone, writes a new file beside it under a pending name of
-// its own, "<path>.varnock-pending-<process>-<n>" for n from 1 to 100, then puts it in the old
-// one's place, so that a reader never sees half a file; false when that failed, leaving the old
-// file as it was.
+// its own, "<path>.varnock-pending-<process>-<n>" for n from 1 to 100, with the cache's entries
+// and the other folders' entries of the file at `path`, then puts it in the old one's place, so
+// that a reader never sees half a file; false when that failed, leaving the old file as it was.
 bool WriteMapDetailsCache(const std::string &path, MapDetailsCache &cache);
