@@ -295,8 +295,10 @@ void cmdSave_Click() {
     }
     if (!SaveDespiteRunningGame())
         return;
-    // Read from the list box itself: what it shows is what is saved.
-    std::vector<std::string> entries = PlayListShown::Reread(lstMaps(1));
+    // What the list box shows is what is saved: its entries as kept beside it, which follow
+    // every change made to it (PlayListShown).
+    PlayListShown::Follow(lstMaps(1));
+    std::vector<std::string> entries = PlayListShown::All();
     bool unread = false;
     std::vector<SaveTarget> targets = SaveTargets(std::move(first), unread);
     if (unread) {
