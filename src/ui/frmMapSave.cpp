@@ -305,6 +305,8 @@ void cmdSave_Click() {
         ShowUnreadable(targets[0].file);
         return;
     }
+    if (targets.empty())
+        return;
     if (!std::all_of(targets.begin(), targets.end(), ReadableByGame))
         return;
     // The 64-bit file may hold shorter lists than the other.
