@@ -147,8 +147,13 @@ void SplitLines(Text &text) {
     // Configuration lines run to some 40 characters.
     text.lines.reserve(chars.size() / 32 + 16);
     std::size_t start = 0, at = 0;
-    for (; at < chars.size() && chars[at] != '\0'; ++at) {
+    for (; at < chars.size(); ++at) {
         const char c = chars[at];
+        // NUL, LF and CR are the lowest of all: one comparison passes over any other character.
+        if (static_cast<unsigned char>(c) > '\r')
+            continue;
+        if (c == '\0')
+            break;
         if (c != '\n' && c != '\r')
             continue;
         std::size_t end = at + 1;
