@@ -345,10 +345,14 @@ void cmdSave_Click() {
     // every file that can be is saved: the other file's texts may be the entries themselves.
     const auto keepFirstSaved = [&] {
         LoadedList.encoding = targets[0].stored.encoding;
-        LoadedList.entries.clear();
-        LoadedList.entries.reserve(texts[0]->size());
-        for (const std::string &text : *texts[0])
-            LoadedList.entries.push_back({text, false});
+        // Each text copied into the one kept before it, whose room it mostly fits: a list of
+        // thousands of long names is not let go and made anew, name by name.
+        const std::vector<std::string> &saved = *texts[0];
+        LoadedList.entries.resize(saved.size());
+        for (std::size_t i = 0; i < saved.size(); ++i) {
+            LoadedList.entries[i].text = saved[i];
+            LoadedList.entries[i].builtIn = false;
+        }
         LoadedPlayList = std::move(entries);
     };
     // The paths as the disk spells them, where the save found the files under the same ones.
