@@ -144,8 +144,9 @@ std::string Utf16OfUtf8(std::string_view text) {
 // own, once a line, which costs more than a list's short lines.
 void SplitLines(Text &text) {
     const std::string_view chars = text.chars;
-    // Configuration lines run to some 40 characters.
-    text.lines.reserve(chars.size() / 32 + 16);
+    // Room for as many lines as there are empty slot lines of some 12 characters in the file, made
+    // once: a list's file holds thousands of them, and each growth copies every line found.
+    text.lines.reserve(chars.size() / 12 + 16);
     std::size_t start = 0, at = 0;
     for (; at < chars.size(); ++at) {
         const char c = chars[at];
