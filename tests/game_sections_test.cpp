@@ -253,6 +253,7 @@ TEST_F(GameSectionsTest, TheSixtyFourBitConfigurationGetsTheListWhereItHeldTheSa
             ExpectOthersUntouched(ParseIni(game.ReadIni()), ParseIni(ini), "botpack.tdmmaplist");
         } else {
             EXPECT_EQ(game.ReadIni(), ini);
+            EXPECT_EQ(WindowText(control(lblInfo)).find("Saved"), std::string::npos) << "nothing was saved";
         }
         if (c.saved64) {
             ExpectSavedSection(ParseIni(game.ReadIni64()), ParseIni(c.ini64), "botpack.tdmmaplist", list);

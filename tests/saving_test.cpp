@@ -507,6 +507,20 @@ TEST_F(SavingTest, ANameWithASpaceOrQuoteAtEitherEndIsQuotedAndReadsBack) {
     EXPECT_EQ(ListItems(playList()), names);
 }
 
+// Save writes what the list box shows, also where another program changed an entry of it
+// without changing how many there are, and nothing has looked at the list since.
+TEST_F(SavingTest, AnEntryReplacedFromOutsideIsSavedAsShown) {
+    game.WriteIni("[Engine.Engine]\r\n");
+    Open();
+    SetPlayList({"CTF-A.unr", "CTF-B.unr", "CTF-C.unr"});
+    ListBox_DeleteString(playList(), 1);
+    ListBox_InsertString(playList(), 1, "CTF-Outside.unr");
+    ListBox_DeleteString(playList(), 0);
+    ListBox_AddString(playList(), "CTF-End.unr");
+    ClickControl(cmdSave);
+    EXPECT_EQ(Saved()["botpack.ctfmaplist"], PlayListKeys({"CTF-Outside.unr", "CTF-C.unr", "CTF-End.unr"}));
+}
+
 // A UTF-16 file holds a name the code page lacks, which the window shows as it can; moved and
 // saved, the entry keeps the file's own bytes.
 TEST_F(SavingTest, AUtf16NameBeyondTheCodePageKeepsItsBytesThroughAMoveAndASave) {

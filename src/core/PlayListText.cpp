@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <numeric>
 #include <unordered_map>
 
 struct Line {
@@ -140,31 +139,34 @@ std::string Utf16OfUtf8(std::string_view text) {
     return bytes;
 }
 
+// The lines up to the first NUL, where the game stops reading, in one look at each character:
+// searches for the next line end and the NUL each call the C library, under Wine a loop of its
+// own, once a line, which costs more than a list's short lines.
 void SplitLines(Text &text) {
-    const std::string_view body = text.chars.substr(0, text.bodyEnd);
-    // Configuration lines run to some 40 characters.
-    text.lines.reserve(body.size() / 32 + 16);
-    std::size_t start = 0;
-    std::size_t nextFeed = std::min(body.find('\n'), body.size());
-    std::size_t nextReturn = std::min(body.find('\r'), body.size());
-    while (start < body.size()) {
-        Line line{start, body.size(), body.size()};
-        // The next of each kept until passed: a search for both at once looks up each byte in a
-        // set, and one for a line feed alone would go to the end at every line of a file of CRs.
-        if (nextFeed < start)
-            nextFeed = std::min(body.find('\n', start), body.size());
-        if (nextReturn < start)
-            nextReturn = std::min(body.find('\r', start), body.size());
-        const std::size_t stop = std::min(nextFeed, nextReturn);
-        if (stop < body.size()) {
-            line.contentEnd = stop;
-            line.end = stop + 1;
-            if (body[stop] == '\r' && line.end < body.size() && body[line.end] == '\n')
-                ++line.end;
-        }
-        text.lines.push_back(line);
-        start = line.end;
+    const std::string_view chars = text.chars;
+    // Room for as many lines as there are empty slot lines of some 12 characters in the file, made
+    // once: a list's file holds thousands of them, and each growth copies every line found.
+    text.lines.reserve(chars.size() / 12 + 16);
+    std::size_t start = 0, at = 0;
+    for (; at < chars.size(); ++at) {
+        const char c = chars[at];
+        // NUL, LF and CR are the lowest of all: one comparison passes over any other character.
+        if (static_cast<unsigned char>(c) > '\r')
+            continue;
+        if (c == '\0')
+            break;
+        if (c != '\n' && c != '\r')
+            continue;
+        std::size_t end = at + 1;
+        if (c == '\r' && end < chars.size() && chars[end] == '\n')
+            ++end;
+        text.lines.push_back({start, at, end});
+        start = end;
+        at = end - 1;
     }
+    text.bodyEnd = at;
+    if (start < at)
+        text.lines.push_back({start, at, at});
     for (std::size_t i = 0; i < text.lines.size(); ++i) {
         const std::string_view ending = text.Ending(i);
         if (!ending.empty()) {
@@ -213,7 +215,6 @@ void Decode(std::string_view bytes, Text &text) {
         text.unreadable = Unreadable::Utf16BigEndian;
     else if (text.bom == 0 && LooksLikeUtf16(bytes))
         text.unreadable = Unreadable::Utf16WithoutMark;
-    text.bodyEnd = std::min(text.chars.find('\0'), text.chars.size());
     SplitLines(text);
 }
 
@@ -241,11 +242,14 @@ int SlotOfKey(std::string_view key) {
         !SameNameIgnoringCase(key.substr(0, Prefix.size()), Prefix))
         return -1;
     const std::string_view digits = key.substr(Prefix.size(), key.size() - Prefix.size() - 1);
-    if (digits.size() > 4 || digits.find_first_not_of("0123456789") != std::string_view::npos ||
-        (digits.size() > 1 && digits[0] == '0'))
+    if (digits.size() > 4 || (digits.size() > 1 && digits[0] == '0'))
         return -1;
-    const int n = std::accumulate(digits.begin(), digits.end(), 0,
-                                  [](int value, char digit) { return value * 10 + (digit - '0'); });
+    int n = 0;
+    for (const char digit : digits) {
+        if (digit < '0' || digit > '9')
+            return -1;
+        n = n * 10 + (digit - '0');
+    }
     return n < LongCapacity ? n : -1;
 }
 
@@ -364,24 +368,39 @@ bool NeedsQuotes(std::string_view value) {
            (value.front() == ' ' || value.front() == '"' || value.back() == ' ' || value.back() == '"');
 }
 
+// The bytes the edits insert, one after another in one string: a save replaces thousands of lines.
 struct Edit {
     std::size_t at, removed; // in characters
-    std::string inserted;    // bytes
+    std::size_t from, to;    // the inserted bytes, in Edits::inserted
 };
 
-std::string Applied(const Text &text, std::vector<Edit> edits) {
+struct Edits {
+    std::vector<Edit> all;
+    std::string inserted;
+
+    void Remove(std::size_t at, std::size_t removed) { all.push_back({at, removed, 0, 0}); }
+    // An edit whose bytes `append` adds to `inserted`.
+    template <typename Append> void Replace(std::size_t at, std::size_t removed, Append &&append) {
+        const std::size_t from = inserted.size();
+        append(inserted);
+        all.push_back({at, removed, from, inserted.size()});
+    }
+};
+
+std::string Applied(const Text &text, Edits edits) {
     // An addition before a replaced line that starts where it is added.
-    std::sort(edits.begin(), edits.end(), [](const Edit &a, const Edit &b) {
+    std::sort(edits.all.begin(), edits.all.end(), [](const Edit &a, const Edit &b) {
         return a.at != b.at ? a.at < b.at : a.removed < b.removed;
     });
     const std::string_view bytes = text.bytes;
+    const std::string_view inserted = edits.inserted;
     std::string result;
-    result.reserve(bytes.size() + 64);
+    result.reserve(bytes.size() + inserted.size() + 64);
     std::size_t copied = 0;
-    for (const Edit &edit : edits) {
+    for (const Edit &edit : edits.all) {
         const std::size_t from = text.ByteAt(edit.at);
         result.append(bytes.substr(copied, from - copied));
-        result += edit.inserted;
+        result.append(inserted.substr(edit.from, edit.to - edit.from));
         copied = text.ByteAt(edit.at + edit.removed);
     }
     result.append(bytes.substr(copied));
@@ -395,8 +414,8 @@ std::string Applied(const Text &text, std::vector<Edit> edits) {
 class KeptValues {
   public:
     KeptValues(const Text &text, const SectionSlots &slots) : text_(text), slots_(slots) {}
-    // The bytes of slot n's line holding `value`, made in one string: a save writes thousands.
-    std::string LineFor(int n, std::string_view value) {
+    // The bytes of slot n's line holding `value`, added to `out`: a save writes thousands.
+    void AddLine(std::string &out, int n, std::string_view value) {
         if (!made_) {
             made_ = true;
             // Only lines whose bytes a value written anew would not repeat.
@@ -416,23 +435,26 @@ class KeptValues {
                     kept->second = bytes;
             }
         }
-        std::string bytes = Encoded(text_, "Maps[" + std::to_string(n) + "]=");
+        if (text_.encoding == TextEncoding::Utf16) {
+            out += Encoded(text_, "Maps[" + std::to_string(n) + "]=");
+        } else {
+            out += "Maps[";
+            out += std::to_string(n);
+            out += "]=";
+        }
         const auto found = kept_.empty() ? kept_.end() : kept_.find(std::string(value));
         if (found != kept_.end()) {
-            bytes += found->second;
+            out += found->second;
         } else if (text_.encoding == TextEncoding::Utf16) {
-            bytes +=
-                Encoded(text_, NeedsQuotes(value) ? "\"" + std::string(value) + "\"" : std::string(value));
+            out += Encoded(text_, NeedsQuotes(value) ? "\"" + std::string(value) + "\"" : std::string(value));
         } else {
             const bool quoted = NeedsQuotes(value);
-            bytes.reserve(bytes.size() + value.size() + 2);
             if (quoted)
-                bytes += '"';
-            bytes += value;
+                out += '"';
+            out += value;
             if (quoted)
-                bytes += '"';
+                out += '"';
         }
-        return bytes;
     }
 
   private:
@@ -573,7 +595,7 @@ std::string PlayListFile::With(const PlayListSections &sections, const std::stri
     const Text &text = *text_;
     const std::array<SectionSlots, 3> &all = KeptSlotsOf(text, slots_, sections);
     const SectionSlots &old = all[0];
-    std::vector<Edit> edits;
+    Edits edits;
     if (!old.exists) {
         const bool hasLines = !text.lines.empty();
         const std::string_view lastEnding =
@@ -587,12 +609,16 @@ std::string PlayListFile::With(const PlayListSections &sections, const std::stri
             added += end;
         }
         added += "[" + header + "]";
-        std::string bytes = Encoded(text, added);
+        const std::string endBytes = Encoded(text, end);
         KeptValues kept(text, all[1]);
-        for (int n = 0; n < slots; ++n)
-            bytes += Encoded(text, end) + kept.LineFor(n, ValueAt(values, n));
-        bytes += Encoded(text, end);
-        edits.push_back({text.bodyEnd, 0, std::move(bytes)});
+        edits.Replace(text.bodyEnd, 0, [&](std::string &bytes) {
+            bytes += Encoded(text, added);
+            for (int n = 0; n < slots; ++n) {
+                bytes += endBytes;
+                kept.AddLine(bytes, n, ValueAt(values, n));
+            }
+            bytes += endBytes;
+        });
         return Applied(text, std::move(edits));
     }
     // Slots the section lacks follow its last line that counts, or the first block's last line
@@ -619,12 +645,13 @@ std::string PlayListFile::With(const PlayListSections &sections, const std::stri
         if (!counting) {
             if (!ended)
                 added += end;
-            added += kept.LineFor(n, value);
+            kept.AddLine(added, n, value);
             if (ended)
                 added += end;
         } else if (!ValueIs(text, *counting, value)) {
             const Line &line = text.lines[counting->line];
-            edits.push_back({line.start, line.contentEnd - line.start, kept.LineFor(n, value)});
+            edits.Replace(line.start, line.contentEnd - line.start,
+                          [&](std::string &bytes) { kept.AddLine(bytes, n, value); });
         }
     }
     // Earlier lines of a slot are taken out, so that one line a slot remains. After a line
@@ -641,16 +668,17 @@ std::string PlayListFile::With(const PlayListSections &sections, const std::stri
             line.line > 0 &&
             (line.line - 1 == lastRemoved ? lastRemovedAfterCr : text.Ending(line.line - 1) == "\r");
         if (afterCr && l.end < text.bodyEnd && text.chars[l.end] == '\n') {
-            edits.push_back(
-                {l.start, l.contentEnd - l.start, kept.LineFor(line.slot, ValueAt(values, line.slot))});
+            edits.Replace(l.start, l.contentEnd - l.start, [&](std::string &bytes) {
+                kept.AddLine(bytes, line.slot, ValueAt(values, line.slot));
+            });
             continue;
         }
-        edits.push_back({l.start, l.end - l.start, {}});
+        edits.Remove(l.start, l.end - l.start);
         lastRemoved = line.line;
         lastRemovedAfterCr = afterCr;
     }
     if (!added.empty())
-        edits.push_back({ended ? after.end : after.contentEnd, 0, added});
+        edits.Replace(ended ? after.end : after.contentEnd, 0, [&](std::string &bytes) { bytes += added; });
     return Applied(text, std::move(edits));
 }
 
@@ -700,22 +728,39 @@ bool PlayListFile::OnlyListChangedIn(std::string_view after, const PlayListSecti
             return false;
     }
     // Every other line as it was, in its order; the file's last line may have gained its end.
-    std::size_t j = 0;
-    for (std::size_t i = 0; i < old.lines.size(); ++i) {
-        if (oldListLine[i])
-            continue;
-        while (j < now.lines.size() && listLine[j])
+    // Lines that follow one another on both sides are compared as one run of bytes: the same
+    // bytes from a line's start to as long a stretch's last line end split into the same lines,
+    // as a line end's split looks one character ahead only after a CR, and the last line ends
+    // where the stretch does on both sides.
+    const std::size_t oldCount = old.lines.size(), nowCount = now.lines.size();
+    const bool lastOpen = oldCount > 0 && !oldListLine[oldCount - 1] && old.Ending(oldCount - 1).empty();
+    const std::size_t runsEnd = lastOpen ? oldCount - 1 : oldCount;
+    std::size_t i = 0, j = 0;
+    for (;;) {
+        while (i < runsEnd && oldListLine[i])
+            ++i;
+        while (j < nowCount && listLine[j])
             ++j;
-        if (j == now.lines.size() || old.ContentBytes(i) != now.ContentBytes(j))
+        if (i == runsEnd)
+            break;
+        std::size_t run = 0;
+        while (i + run < runsEnd && !oldListLine[i + run] && j + run < nowCount && !listLine[j + run])
+            ++run;
+        if (run == 0 || old.BytesOf(old.lines[i].start, old.lines[i + run - 1].end) !=
+                            now.BytesOf(now.lines[j].start, now.lines[j + run - 1].end))
             return false;
-        const bool lastWithoutEnd = i + 1 == old.lines.size() && old.Ending(i).empty();
-        if (old.Ending(i) != now.Ending(j) && !(lastWithoutEnd && now.Ending(j) == old.lineEnd))
+        i += run;
+        j += run;
+    }
+    if (lastOpen) {
+        if (j == nowCount || old.ContentBytes(i) != now.ContentBytes(j) ||
+            !(now.Ending(j).empty() || now.Ending(j) == old.lineEnd))
             return false;
         ++j;
     }
-    while (j < now.lines.size() && listLine[j])
+    while (j < nowCount && listLine[j])
         ++j;
-    return j == now.lines.size();
+    return j == nowCount;
 }
 
 StoredPlayList ReadPlayListText(std::string_view bytes, const PlayListSections &sections) {

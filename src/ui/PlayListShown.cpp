@@ -17,6 +17,8 @@ PlayListShown::MarkChanges Changed{true, true};
 // Found when first asked for after a change.
 std::size_t FirstRepeatAt = PlayListShown::None;
 bool RepeatKnown = false;
+// A message changed the list box's entries in a way Answered does not follow.
+bool NotFollowed = false;
 
 void Count(const std::string &name, int change) {
     RepeatKnown = false;
@@ -103,6 +105,7 @@ void Moved(HWND list, std::size_t from, std::size_t to) {
 }
 
 const Entries &Reread(HWND list) {
+    NotFollowed = false;
     Entries entries = ListBoxEntries(list);
     // Mostly the list box holds what is kept here, and the counts stand.
     if (entries != Shown) {
@@ -113,8 +116,48 @@ const Entries &Reread(HWND list) {
 }
 
 void Follow(HWND list) {
-    if (static_cast<std::size_t>(ListBoxCount(list)) != Shown.size())
+    if (NotFollowed || static_cast<std::size_t>(ListBoxCount(list)) != Shown.size())
         Reread(list);
+}
+
+void Answered(HWND list, UINT message, WPARAM wParam, LRESULT result) {
+    switch (message) {
+    case LB_ADDSTRING:
+    case LB_INSERTSTRING:
+        if (result < 0)
+            return;
+        // The text as the list box keeps it, which a conversion between ANSI and Unicode on the
+        // way may have changed.
+        if (static_cast<std::size_t>(result) <= Shown.size()) {
+            std::string text = ListBoxText(list, static_cast<int>(result));
+            Count(text, 1);
+            Shown.insert(Shown.begin() + static_cast<std::ptrdiff_t>(result), std::move(text));
+        } else {
+            NotFollowed = true;
+        }
+        return;
+    case LB_DELETESTRING:
+        if (result == LB_ERR)
+            return;
+        if (wParam < Shown.size()) {
+            Count(Shown[wParam], -1);
+            Shown.erase(Shown.begin() + static_cast<std::ptrdiff_t>(wParam));
+        } else {
+            NotFollowed = true;
+        }
+        return;
+    case LB_RESETCONTENT:
+        Shown.clear();
+        CountAll();
+        return;
+    case LB_DIR:
+    case LB_ADDFILE:
+    case LB_SETCOUNT:
+        NotFollowed = true;
+        return;
+    default:
+        return;
+    }
 }
 
 MarkChanges TakeMarkChanges() {

@@ -1,8 +1,9 @@
 #pragma once
 // The play list's entries as its list box shows them, kept beside it with how often each name
-// stands in it, so that telling whether the list changed, or drawing an entry's marks, reads no
-// entry back from the list box. Every change of the list box goes through here; one made
-// otherwise is taken up by Reread.
+// stands in it, so that telling whether the list changed, drawing an entry's marks or saving
+// reads no entry back from the list box. This program changes the list box through here, or
+// through its own procedure and then Reread or Moved; a message sent to the list box by anyone
+// else passes its window procedure, which hands it to Answered.
 #include "PlayListChanges.h"
 
 #include <windows.h>
@@ -23,8 +24,12 @@ void Move(HWND list, std::size_t from, std::size_t to);
 void Moved(HWND list, std::size_t from, std::size_t to);
 // Reads the list box's entries anew, after it was changed other than through these; returns them.
 const Entries &Reread(HWND list);
-// Rereads only where the list box holds another number of entries than kept here.
+// Rereads only where a message changed the list box in a way not taken up, or it holds another
+// number of entries than kept here.
 void Follow(HWND list);
+// The list box's own procedure has answered `message`, sent through its window procedure, with
+// `result`: a change of its entries is taken up here at once.
+void Answered(HWND list, UINT message, WPARAM wParam, LRESULT result);
 // How many entries name this map, without regard to case.
 int Times(const std::string &name);
 inline constexpr std::size_t None = static_cast<std::size_t>(-1);

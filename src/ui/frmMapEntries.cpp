@@ -6,6 +6,7 @@
 
 #include "ListBoxUtil.h"
 #include "OutOfReachMaps.h"
+#include "PlayListShown.h"
 
 #include <algorithm>
 #include <map>
@@ -69,6 +70,10 @@ LRESULT CALLBACK EntriesProc(HWND list, UINT message, WPARAM wParam, LPARAM lPar
     if (message == WM_PAINT && GetDlgCtrlID(list) == lstMaps0 && PaintEmptyFilterText(list))
         return 0;
     const LRESULT result = CallWindowProcA(oldProc, list, message, wParam, lParam);
+    // The messages that change a list box's entries lie in this range; the play list's keeper
+    // takes up those sent to it by anyone else than itself.
+    if (message >= LB_ADDSTRING && message <= LB_SETCOUNT && GetDlgCtrlID(list) == lstMaps0 + 1)
+        PlayListShown::Answered(list, message, wParam, result);
     switch (message) {
     case WM_SIZE: {
         // The list box itself repaints only the area it gained.

@@ -226,17 +226,20 @@ bool LongestPathTooLong(const std::vector<SaveTarget> &targets) {
     return true;
 }
 
-// The file's texts of the entries, where the file can hold them all.
-bool TextsFor(const SaveTarget &target, const std::vector<std::string> &entries,
-              std::vector<std::string> &texts) {
+// The file's texts of the entries, where the file can hold them all: the entries themselves, or
+// `converted`. None where the file cannot.
+const std::vector<std::string> *TextsFor(const SaveTarget &target, const std::vector<std::string> &entries,
+                                         std::vector<std::string> &converted) {
+    if (EntriesAreTexts(LoadedList, LoadedPlayList, target.stored.encoding))
+        return &entries;
     std::string lacking;
-    if (FileTexts(entries, LoadedList, LoadedPlayList, target.stored.encoding, texts, lacking))
-        return true;
+    if (FileTexts(entries, LoadedList, LoadedPlayList, target.stored.encoding, converted, lacking))
+        return &converted;
     ShowError("Unable to save the play list to " + AsOnDisk(target.file) +
               ".\n\nThe file has no byte-order " +
               "mark, so the game reads it in the system's code page, which cannot hold every character of " +
               "the entry \"" + lacking + "\". Remove that entry, then save again.");
-    return false;
+    return nullptr;
 }
 
 // False, with a message, where the game cannot read the file: a save would damage it.
@@ -295,14 +298,18 @@ void cmdSave_Click() {
     }
     if (!SaveDespiteRunningGame())
         return;
-    // Read from the list box itself: what it shows is what is saved.
-    std::vector<std::string> entries = PlayListShown::Reread(lstMaps(1));
+    // What the list box shows is what is saved: its entries as kept beside it, which follow
+    // every change made to it (PlayListShown).
+    PlayListShown::Follow(lstMaps(1));
+    std::vector<std::string> entries = PlayListShown::All();
     bool unread = false;
     std::vector<SaveTarget> targets = SaveTargets(std::move(first), unread);
     if (unread) {
         ShowUnreadable(targets[0].file);
         return;
     }
+    if (targets.empty())
+        return;
     if (!std::all_of(targets.begin(), targets.end(), ReadableByGame))
         return;
     // The 64-bit file may hold shorter lists than the other.
@@ -310,10 +317,13 @@ void cmdSave_Click() {
         RefuseTooManyMaps(targets[1].stored.capacity, targets[1].file);
         return;
     }
-    std::vector<std::vector<std::string>> texts(targets.size());
-    for (std::size_t i = 0; i < targets.size(); ++i)
-        if (!TextsFor(targets[i], entries, texts[i]))
+    std::vector<std::vector<std::string>> converted(targets.size());
+    std::vector<const std::vector<std::string> *> texts(targets.size());
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        texts[i] = TextsFor(targets[i], entries, converted[i]);
+        if (!texts[i])
             return;
+    }
     if (!std::all_of(targets.begin(), targets.end(), RemoveMapsAfterTheGap))
         return;
     if (!SaveWithoutUnwritable64(targets) || LongestPathTooLong(targets))
@@ -331,28 +341,37 @@ void cmdSave_Click() {
                   " before saving, so the play list was not saved.\n\n" + SystemText(copyError));
         return;
     }
+    // What the 32-bit file holds, once saved, is the list the user has seen there. Kept once
+    // every file that can be is saved: the other file's texts may be the entries themselves.
+    const auto keepFirstSaved = [&] {
+        LoadedList.encoding = targets[0].stored.encoding;
+        // Each text copied into the one kept before it, whose room it mostly fits: a list of
+        // thousands of long names is not let go and made anew, name by name.
+        const std::vector<std::string> &saved = *texts[0];
+        LoadedList.entries.resize(saved.size());
+        for (std::size_t i = 0; i < saved.size(); ++i) {
+            LoadedList.entries[i].text = saved[i];
+            LoadedList.entries[i].builtIn = false;
+        }
+        LoadedPlayList = std::move(entries);
+    };
     // The paths as the disk spells them, where the save found the files under the same ones.
     std::vector<std::string> spelled(targets.size());
     for (std::size_t i = 0; i < targets.size(); ++i) {
-        const PlayListSave save{SectionsOf(CurrentRow()), CurrentRow().gameSectionWritten, texts[i],
+        const PlayListSave save{SectionsOf(CurrentRow()), CurrentRow().gameSectionWritten, *texts[i],
                                 targets[i].stored.encoding};
         const SaveOutcome outcome = SavePlayList(targets[i].file, save, *targets[i].asRead);
         if (outcome.failure != SaveFailure::None) {
+            if (i > 0)
+                keepFirstSaved();
             ShowError(FailedSaveMessage(targets, i, outcome));
             return;
         }
         if (outcome.savedTo.size() == targets[i].file.size() &&
             SameNameIgnoringCase(outcome.savedTo, targets[i].file))
             spelled[i] = outcome.savedTo;
-        // What the 32-bit file holds now is the list the user has seen there.
-        if (i == 0) {
-            LoadedPlayList = std::move(entries);
-            LoadedList.encoding = targets[0].stored.encoding;
-            LoadedList.entries.clear();
-            for (std::string &text : texts[0])
-                LoadedList.entries.push_back({std::move(text), false});
-        }
     }
+    keepFirstSaved();
     std::vector<std::string> files(targets.size());
     std::transform(targets.begin(), targets.end(), files.begin(),
                    [](const SaveTarget &target) { return target.file; });

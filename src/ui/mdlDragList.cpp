@@ -6,11 +6,12 @@ namespace {
 
 // Puts a copy of entry `from` in front of entry `to` and selects it. A list box cannot
 // rewrite an entry's text, so an entry moves as an insertion and a removal; inserting first
-// means a failure leaves the list as it was instead of losing the entry.
+// means a failure leaves the list as it was instead of losing the entry. Both go to the list
+// box's own procedure: the caller tells the play list's keeper of the move (PlayListShown).
 bool InsertCopy(HWND list, int from, int to) {
     const std::string text = ListBoxText(list, from);
     const LRESULT data = ListBox_GetItemData(list, from);
-    const int inserted = ListBox_InsertString(list, to, text.c_str());
+    const int inserted = ListBoxInsert(list, to, text.c_str());
     if (inserted < 0)
         return false;
     ListBox_SetItemData(list, inserted, data);
@@ -22,7 +23,7 @@ bool InsertCopy(HWND list, int from, int to) {
 bool ExchangeWithPrevious(HWND list, int lower) {
     if (!InsertCopy(list, lower, lower - 1))
         return false;
-    ListBox_DeleteString(list, lower + 1);
+    EntryMessage(list, LB_DELETESTRING, static_cast<WPARAM>(lower + 1));
     return true;
 }
 
@@ -57,5 +58,5 @@ void MoveEntryTo(HWND list, int from, int16_t target) {
     if (!InsertCopy(list, from, target))
         return;
     // Inserting above the old entry pushed it down one place.
-    ListBox_DeleteString(list, target < from ? from + 1 : from);
+    EntryMessage(list, LB_DELETESTRING, static_cast<WPARAM>(target < from ? from + 1 : from));
 }

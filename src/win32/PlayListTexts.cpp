@@ -13,17 +13,21 @@ std::vector<std::string> ShownEntries(const StoredPlayList &list) {
     return shown;
 }
 
-bool FileTexts(const std::vector<std::string> &shown, const StoredPlayList &loaded,
-               const std::vector<std::string> &loadedShown, TextEncoding to, std::vector<std::string> &texts,
-               std::string &lacking) {
-    // From the code page into the code page, where each text loaded is the entry shown, every
-    // entry is its own text: no table of thousands of names to make at each save.
+bool EntriesAreTexts(const StoredPlayList &loaded, const std::vector<std::string> &loadedShown,
+                     TextEncoding to) {
     const auto shownAsLoaded = [](const PlayListEntry &entry, const std::string &name) {
         return entry.text == name;
     };
-    if (to == TextEncoding::CodePage && loaded.encoding == TextEncoding::CodePage &&
-        std::equal(loaded.entries.begin(), loaded.entries.end(), loadedShown.begin(), loadedShown.end(),
-                   shownAsLoaded)) {
+    return to == TextEncoding::CodePage && loaded.encoding == TextEncoding::CodePage &&
+           std::equal(loaded.entries.begin(), loaded.entries.end(), loadedShown.begin(), loadedShown.end(),
+                      shownAsLoaded);
+}
+
+bool FileTexts(const std::vector<std::string> &shown, const StoredPlayList &loaded,
+               const std::vector<std::string> &loadedShown, TextEncoding to, std::vector<std::string> &texts,
+               std::string &lacking) {
+    // No table of thousands of names to make at each save where it would give every entry back.
+    if (EntriesAreTexts(loaded, loadedShown, to)) {
         texts = shown;
         return true;
     }

@@ -11,6 +11,11 @@
 // The entries as the window shows them.
 std::vector<std::string> ShownEntries(const StoredPlayList &list);
 
+// Whether each entry, as the window shows it, is its own text in the form of `to`: from a
+// code-page file into one, where every text `loaded` gave is the entry shown (`loadedShown`).
+bool EntriesAreTexts(const StoredPlayList &loaded, const std::vector<std::string> &loadedShown,
+                     TextEncoding to);
+
 // The texts of the window's entries `shown`, in the form of `to`: an entry that `loaded` (shown
 // as `loadedShown`) holds keeps its text, the first unused one of that name; a new one is taken
 // from the code page. False where `to` is the code page and cannot hold an entry; `lacking` is

@@ -57,9 +57,9 @@ struct SaveOutcome {
 
 struct PlayListSave {
     PlayListSections sections;
-    std::string header;               // of the game's section, where the file has none
-    std::vector<std::string> entries; // in the file's form of text
-    TextEncoding encoding;            // of the file the entries were made for
+    std::string header;                      // of the game's section, where the file has none
+    const std::vector<std::string> &entries; // in the file's form of text
+    TextEncoding encoding;                   // of the file the entries were made for
 };
 
 // Saves the play list into `file` (the file it leads to, where it is a link): the list's lines
