@@ -21,7 +21,6 @@
 #include <cstring>
 #include <functional>
 #include <numeric>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -350,18 +349,13 @@ void BenchBackgroundReading() {
     constexpr UINT Found = WM_APP + 1;
     HWND window = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
     const std::string cache = MapDetailsCachePath();
-    // What the load's search found of each map, handed on to the reading.
-    std::vector<std::optional<FileStamp>> stamps(names.size());
-    for (std::size_t i = 0; i < names.size(); ++i)
-        ForEachNormalFile(game.folder() + "\\maps\\" + names[i],
-                          [&](const std::string &, FoundName, const FileStamp &stamp) { stamps[i] = stamp; });
     std::vector<double> ours, loop;
     std::size_t titled = 0;
     for (int run = 0; run < 5; ++run) {
         DeleteFileA(cache.c_str());
         ours.push_back(MedianMs(1, [&] {
             MapDetailsReading reading(window, Found);
-            reading.Start(game.folder() + "\\maps", names, stamps, 0);
+            reading.Start(game.folder() + "\\maps", names, 0);
             std::size_t got = 0;
             while (got < names.size() || reading.Running()) {
                 MSG message;

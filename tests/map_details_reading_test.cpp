@@ -63,21 +63,9 @@ class MapDetailsReadingTest : public ::testing::Test {
         EXPECT_NE(found, got.end()) << index;
         return found->texts;
     }
-    // What the program's search finds of each name, as a load hands it on; none for a name not
-    // found.
-    static std::vector<std::optional<FileStamp>> StampsOf(const std::string &folder,
-                                                          const std::vector<std::string> &names) {
-        std::vector<std::optional<FileStamp>> stamps;
-        for (const std::string &name : names) {
-            stamps.emplace_back();
-            ForEachNormalFile(folder + "\\" + name, [&](const std::string &, FoundName,
-                                                        const FileStamp &stamp) { stamps.back() = stamp; });
-        }
-        return stamps;
-    }
     WPARAM StartIn(const std::string &folder, const std::vector<std::string> &names,
                    std::size_t nearest = 0) {
-        return reading->Start(folder, names, StampsOf(folder, names), nearest);
+        return reading->Start(folder, names, nearest);
     }
     WPARAM Start(const std::vector<std::string> &names, std::size_t nearest = 0) {
         return StartIn(Folder(), names, nearest);

@@ -1,12 +1,10 @@
 #pragma once
 // The main window: the installed maps beside the play list of the chosen map type.
-#include "FileSearch.h"
 #include "PlayListText.h"
 
 #include <windows.h>
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -113,9 +111,8 @@ void txtFilter_Create();
 void txtFilter_Change();
 // Shows the installed maps of a map type just loaded, through the filter; their details are
 // read from StartReadingMapDetails on, once the window has answered its input. The load shows
-// the guidance afterwards. `stamps` holds
-// each map's size and time as the search found them, none for a name that reaches no file.
-void InstalledMapsLoaded(std::vector<std::string> names, std::vector<std::optional<FileStamp>> stamps);
+// the guidance afterwards.
+void InstalledMapsLoaded(std::vector<std::string> names);
 void StartReadingMapDetails();
 // The installed list scrolls sideways as far as the widest map it shows.
 void FitInstalledExtent();

@@ -22,7 +22,6 @@
 #include <numeric>
 #include <optional>
 #include <unordered_map>
-#include <utility>
 
 namespace frmMap {
 
@@ -43,8 +42,6 @@ struct InstalledMap {
 // those the filter lets through, `Shown` holding the place of each in `Installed`.
 std::vector<InstalledMap> Installed;
 std::vector<std::size_t> Shown;
-// What the search found of each of `Installed`, until the reading of their details takes it.
-std::vector<std::optional<FileStamp>> InstalledStamps;
 // Every installed name without regard to case, with its place in `Installed`, for the play list's
 // marks, details and menu; made when first asked for after a load, of views into `Installed`, whose
 // names stay as they are until the next.
@@ -179,7 +176,7 @@ void txtFilter_Change() {
         Reading->SetNearest(MiddleOfView());
 }
 
-void InstalledMapsLoaded(std::vector<std::string> names, std::vector<std::optional<FileStamp>> stamps) {
+void InstalledMapsLoaded(std::vector<std::string> names) {
     // Nothing the earlier reading found may reach the maps that take its places.
     if (Reading)
         Reading->Stop();
@@ -189,7 +186,6 @@ void InstalledMapsLoaded(std::vector<std::string> names, std::vector<std::option
     std::transform(names.begin(), names.end(), Installed.begin(), [](std::string &name) {
         return InstalledMap{std::move(name), {}, {}};
     });
-    InstalledStamps = std::move(stamps);
     DetailsKnown = 0;
     // The load has stopped the list's redraw, and nothing of the earlier maps stays selected.
     const MapFilter filter(FilterText());
@@ -220,8 +216,7 @@ void StartReadingMapDetails() {
     std::vector<std::string> toRead(Installed.size());
     std::transform(Installed.begin(), Installed.end(), toRead.begin(),
                    [](const InstalledMap &map) { return map.name; });
-    Reading->Start(GameFolder + "\\maps", std::move(toRead), std::exchange(InstalledStamps, {}),
-                   MiddleOfView());
+    Reading->Start(GameFolder + "\\maps", std::move(toRead), MiddleOfView());
 }
 
 // The details found are taken on a timer, whose message waits behind input and painting: taken
@@ -275,7 +270,6 @@ void StopReadingMapDetails() {
     InstalledNames.clear();
     InstalledNamesMade = false;
     Installed.clear();
-    InstalledStamps.clear();
     Shown.clear();
     DetailsKnown = 0;
 }

@@ -72,22 +72,18 @@ void optMapType_Click(int16_t Index) {
         // Both lists are drawn whole once redraw comes back, marks and all.
         PlayListShown::TakeMarkChanges();
         std::vector<std::string> names;
-        std::vector<std::optional<FileStamp>> stamps;
         ShortNamedMaps.clear();
         OutOfReachMaps::Clear();
-        ForEachNormalFile(GameFolder + row.searchPattern, [&](const std::string &name, FoundName kind,
-                                                              const FileStamp &stamp) {
+        ForEachNormalFile(GameFolder + row.searchPattern, [&](const std::string &name, FoundName kind) {
             if (!IsMapFileName(name, row.searchPattern))
                 return;
             names.push_back(name);
-            // A name that reaches no file has no details to read.
-            stamps.push_back(kind == FoundName::OutOfReach ? std::nullopt : std::optional<FileStamp>(stamp));
             if (kind == FoundName::Short)
                 ShortNamedMaps.insert(AsciiLowerCase(name));
             else if (kind == FoundName::OutOfReach)
                 OutOfReachMaps::Add(name);
         });
-        InstalledMapsLoaded(std::move(names), std::move(stamps));
+        InstalledMapsLoaded(std::move(names));
     }
     FitInstalledExtent();
     FitHorizontalExtent(playList, LoadedPlayList);

@@ -6,7 +6,6 @@
 // code page lacks: a character no file name holds, so that name reaches no file at all.
 #include "Win32Handles.h"
 
-#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -27,13 +26,7 @@ FoundName ListedName(const WIN32_FIND_DATAW &found, std::string &name);
 // keeps none would.
 extern std::function<void(WIN32_FIND_DATAW &found)> WhileSearchingForTests;
 
-// A file's size and time of last writing (100 ns steps since 1601), as the search found them.
-struct FileStamp {
-    std::uint64_t size = 0;
-    std::uint64_t writeTime = 0;
-};
-
-// Calls onFile(name, kind, stamp) for each file.
+// Calls onFile(name, kind) for each file.
 template <typename OnFile> void ForEachNormalFile(const std::string &pattern, OnFile &&onFile) {
     constexpr DWORD Skipped = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
     const int length = MultiByteToWideChar(CP_ACP, 0, pattern.c_str(), -1, nullptr, 0);
@@ -52,9 +45,6 @@ template <typename OnFile> void ForEachNormalFile(const std::string &pattern, On
         if (WhileSearchingForTests)
             WhileSearchingForTests(found);
         const FoundName kind = ListedName(found, name);
-        const FileStamp stamp{static_cast<std::uint64_t>(found.nFileSizeHigh) << 32 | found.nFileSizeLow,
-                              static_cast<std::uint64_t>(found.ftLastWriteTime.dwHighDateTime) << 32 |
-                                  found.ftLastWriteTime.dwLowDateTime};
-        onFile(name, kind, stamp);
+        onFile(name, kind);
     } while (FindNextFileW(search.get(), &found));
 }

@@ -20,7 +20,26 @@ namespace {
 // How many pending names a write of the cache tries before it gives up for this time.
 constexpr int PendingNames = 100;
 
-CachedMap TextsOfFile(const std::string &path, const FileStamp &stamp) {
+struct Stamp {
+    std::uint64_t size = 0;
+    std::uint64_t writeTime = 0;
+};
+
+// Asked of the file itself, not taken from the search's directory entry: a hard link's entry is
+// brought up to date only by changes made through it, so a map saved through another install's
+// link would show its old details for good.
+bool StampOf(const std::string &path, Stamp &stamp) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return false;
+    stamp.size = static_cast<std::uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+    stamp.writeTime = static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32 |
+                      data.ftLastWriteTime.dwLowDateTime;
+    return true;
+}
+
+CachedMap TextsOfFile(const std::string &path, const Stamp &stamp) {
     CachedMap map;
     map.path = path;
     map.size = stamp.size;
@@ -100,7 +119,7 @@ struct MapDetailsReading::Work {
 };
 
 WPARAM MapDetailsReading::Start(const std::string &mapsFolder, std::vector<std::string> names,
-                                std::vector<std::optional<FileStamp>> stamps, std::size_t nearest) {
+                                std::size_t nearest) {
     Stop();
     auto work = std::make_shared<Work>();
     work->window = window_;
@@ -110,8 +129,7 @@ WPARAM MapDetailsReading::Start(const std::string &mapsFolder, std::vector<std::
     work->previous = std::move(work_);
     work_ = work;
     // The thread keeps its share of the work alive; nothing waits for it.
-    std::thread(&MapDetailsReading::Read, std::move(work), mapsFolder, std::move(names), std::move(stamps))
-        .detach();
+    std::thread(&MapDetailsReading::Read, std::move(work), mapsFolder, std::move(names)).detach();
     return generation_;
 }
 
@@ -144,7 +162,7 @@ std::vector<MapTextsFound> MapDetailsReading::Take(WPARAM generation) {
 }
 
 void MapDetailsReading::Read(const std::shared_ptr<Work> &work, const std::string &mapsFolder,
-                             std::vector<std::string> names, std::vector<std::optional<FileStamp>> stamps) {
+                             std::vector<std::string> names) {
     // The reading before hands its cache on once it has ended, which a stop makes soon; one held
     // by a read that blocks hands nothing on, and this one reads the file itself.
     std::optional<MapDetailsCache> carried;
@@ -170,15 +188,15 @@ void MapDetailsReading::Read(const std::shared_ptr<Work> &work, const std::strin
         // read (memory run out on it, among others) is one that gives nothing, and the next follows.
         try {
             const std::string path = mapsFolder + "\\" + names[index];
-            const std::optional<FileStamp> stamp = index < stamps.size() ? stamps[index] : std::nullopt;
+            Stamp stamp;
             MapTextsFound found;
             found.index = index;
-            if (!stamp) {
+            if (!StampOf(path, stamp)) {
                 found.texts.path = path;
-            } else if (auto kept = cache.Find(path, stamp->size, stamp->writeTime)) {
+            } else if (auto kept = cache.Find(path, stamp.size, stamp.writeTime)) {
                 found.texts = std::move(*kept);
             } else {
-                found.texts = TextsOfFile(path, *stamp);
+                found.texts = TextsOfFile(path, stamp);
                 cache.Put(found.texts);
                 changed = true;
             }

@@ -4,14 +4,12 @@
 // application data folder. The worker owns everything it reads; it posts a message to the window
 // when it has found texts, and the window takes them on its own thread. A result of an earlier
 // reading is never handed out: every reading has its own generation number.
-#include "FileSearch.h"
 #include "MapDetailsCache.h"
 
 #include <windows.h>
 
 #include <cstddef>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,11 +28,8 @@ class MapDetailsReading {
     MapDetailsReading &operator=(const MapDetailsReading &) = delete;
 
     // Stops any earlier reading, then reads the maps `names` in `mapsFolder`, from `nearest`
-    // outwards; returns the generation its messages carry. `stamps` holds what the search found
-    // of each name, none for one that reaches no file: the cache answers by it, and a file is
-    // asked nothing more unless it has to be read.
-    WPARAM Start(const std::string &mapsFolder, std::vector<std::string> names,
-                 std::vector<std::optional<FileStamp>> stamps, std::size_t nearest);
+    // outwards; returns the generation its messages carry.
+    WPARAM Start(const std::string &mapsFolder, std::vector<std::string> names, std::size_t nearest);
     // Tells the worker to stop and returns at once, never waiting for it: one held by a read that
     // blocks (a share that stalls) ends alone once the read returns. What it found and did not
     // hand out is dropped.
@@ -54,7 +49,7 @@ class MapDetailsReading {
     // What one reading's worker shares with the window: it lives as long as either needs it.
     struct Work;
     static void Read(const std::shared_ptr<Work> &work, const std::string &mapsFolder,
-                     std::vector<std::string> names, std::vector<std::optional<FileStamp>> stamps);
+                     std::vector<std::string> names);
 
     HWND window_;
     UINT message_;
