@@ -307,25 +307,35 @@ bool WriteMapDetailsCache(const std::string &path, MapDetailsCache &cache) {
         return false;
     // A file of this write's own, made by it (CREATE_NEW): a name that anything else took or
     // planted, a link among them, is passed over, never opened. Two programs writing at once
-    // each take their own.
+    // each take their own. Made at the first piece, once the other folders' entries have been
+    // counted and each map asked after: a write cut short by the program's end leaves its file
+    // behind, so it stands no longer than the writing itself.
     std::string fresh;
     FileHandle file;
-    for (int n = 1; n <= PendingNames && !file; ++n) {
-        fresh = path + ".varnock-pending-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(n);
-        file = FileHandle(CreateFileA(fresh.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr));
-        const DWORD error = GetLastError();
-        if (!file && error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
-            return false;
-    }
-    if (!file)
-        return false;
+    bool gaveUp = false;
+    const auto makeFresh = [&] {
+        for (int n = 1; n <= PendingNames && !file && !gaveUp; ++n) {
+            const std::string name =
+                path + ".varnock-pending-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(n);
+            file = FileHandle(CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr));
+            const DWORD error = GetLastError();
+            if (file)
+                fresh = name;
+            else if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
+                gaveUp = true;
+        }
+        gaveUp = !file;
+        return !gaveUp;
+    };
     // Written a piece at a time, as it is read, the other folders' entries from the file before.
     bool written = false;
     try {
         const FileHandle before(OpenCache(path));
         written = cache.SerializeWith(
             [&](std::string_view piece) {
+                if (!file && (gaveUp || !makeFresh()))
+                    return false;
                 DWORD put = 0;
                 return WriteFile(file.get(), piece.data(), static_cast<DWORD>(piece.size()), &put, nullptr) &&
                        put == piece.size();
@@ -339,6 +349,8 @@ bool WriteMapDetailsCache(const std::string &path, MapDetailsCache &cache) {
     file.reset();
     // Not flushed: a file cut short by a crash is refused by its sum and rebuilt, and flushing
     // would hold up closing the window.
+    if (fresh.empty())
+        return false;
     if (written && MoveFileExA(fresh.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING))
         return true;
     DeleteFileA(fresh.c_str());
