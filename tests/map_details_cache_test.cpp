@@ -1,3 +1,4 @@
+#include "CacheInPieces.h"
 #include "MapDetailsCache.h"
 
 #include <gtest/gtest.h>
@@ -128,15 +129,6 @@ TEST(MapDetailsCacheTest, ALaterEntryOfThePathTakesThePlace) {
     EXPECT_EQ(cache.Size(), 1u);
     EXPECT_FALSE(cache.Find(Face().path, Face().size, Face().writeTime));
     EXPECT_TRUE(cache.Find(Face().path, 1, Face().writeTime));
-}
-
-// The bytes read as the program reads its file, `size` of them at a time.
-std::optional<MapDetailsCache> ParseInPieces(std::string_view bytes, std::size_t size) {
-    MapDetailsCacheParser parser;
-    for (std::size_t at = 0; at < bytes.size(); at += size)
-        if (!parser.Take(bytes.substr(at, size)))
-            return std::nullopt;
-    return parser.Finish();
 }
 
 TEST(MapDetailsCacheTest, EveryDamagedOrShortenedFileIsRefused) {

@@ -3,6 +3,7 @@
 // entries. Read whole and read a piece at a time, as the program reads its file, they must give
 // the same; what the reader takes must write back to a file it takes the same way.
 #include "ByteCursor.h"
+#include "CacheInPieces.h"
 #include "MapDetailsCache.h"
 
 #include <algorithm>
@@ -15,14 +16,6 @@
 #include <string_view>
 
 namespace {
-
-std::optional<MapDetailsCache> ParseInPieces(std::string_view bytes, std::size_t size) {
-    MapDetailsCacheParser parser;
-    for (std::size_t at = 0; at < bytes.size(); at += size)
-        if (!parser.Take(bytes.substr(at, size)))
-            return std::nullopt;
-    return parser.Finish();
-}
 
 void Check(std::string_view bytes, std::size_t piece) {
     const auto cache = MapDetailsCache::Parse(bytes);
