@@ -3,6 +3,8 @@
 
 #include <psapi.h>
 
+#include <functional>
+
 #include "PlayListHistory.h"
 #include "frmAbout.h"
 #include "mdlDragList.h"
@@ -249,6 +251,40 @@ TEST_F(KeyboardTest, UndoKeepsTheOverLimitStateInStep) {
     EXPECT_EQ(Count(1), "32");
     frmMap::PlayListRedo();
     EXPECT_TRUE(TooManyMaps);
+}
+
+// Another program changed the play list after an edit: an undo or redo that no longer fits the
+// list does nothing and the history goes, rather than take away entries that are not there.
+TEST_F(KeyboardTest, UndoAndRedoLeaveAListChangedFromOutsideAsItIs) {
+    const struct {
+        const char *outside;
+        std::function<void()> edit, change, step;
+        Names shown;
+    } cases[] = {
+        {"emptied before a redo",
+         [&] {
+             ClickControl(cmdClear);
+             PlayListUndo();
+         },
+         [&] { ListBox_ResetContent(playList()); }, [] { PlayListRedo(); }, Names{}},
+        {"its first entry deleted before the undo of a move",
+         [&] {
+             ListBox_SetCurSel(playList(), 1);
+             ClickControl(cmdDown);
+         },
+         [&] { ListBox_DeleteString(playList(), 0); }, [] { PlayListUndo(); }, Names{"C", "B"}},
+    };
+    for (const auto &c : cases) {
+        SetPlayList({"A", "B", "C"});
+        PlayListHistory::Clear();
+        c.edit();
+        c.change();
+        c.step();
+        EXPECT_EQ(ListItems(playList()), c.shown) << c.outside;
+        EXPECT_EQ(PlayListHistory::UndoCount(), 0u) << c.outside;
+        PlayListUndo();
+        EXPECT_EQ(ListItems(playList()), c.shown) << c.outside;
+    }
 }
 
 // Each addition leaves a list of its own length, so every undo step shows in the count.

@@ -97,4 +97,28 @@ TEST(PlayListChanges, RepeatedEntriesAndRandomEditsReplayExactly) {
     }
 }
 
+// A change fits a list only where the entries it takes away stand where it takes them from.
+TEST(PlayListChanges, AChangeFitsOnlyAListHoldingWhatItTakesAway) {
+    const PlayListChange added = ChangeBetween({"A", "B"}, {"A", "X", "B"});
+    const PlayListChange moved = ChangeBetween({"A", "B", "C"}, {"A", "C", "B"});
+    ASSERT_TRUE(moved.move);
+    const struct {
+        const char *what;
+        const PlayListChange &change;
+        Entries list;
+        bool forwards, fits;
+    } cases[] = {
+        {"the addition on the list before it", added, {"A", "B"}, true, true},
+        {"its undo on the list after it", added, {"A", "X", "B"}, false, true},
+        {"its undo where another entry took X's place", added, {"A", "Y", "B"}, false, false},
+        {"its undo on a list emptied since", added, {}, false, false},
+        {"its undo on a list cut short before X", added, {"A"}, false, false},
+        {"the move's undo", moved, {"A", "C", "B"}, false, true},
+        {"the move's undo on a list one shorter", moved, {"C", "B"}, false, false},
+        {"the move on an empty list", moved, {}, true, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Fits(c.change, c.list, c.forwards), c.fits) << c.what;
+}
+
 } // namespace

@@ -36,3 +36,11 @@ PlayListChange ChangeBetween(const Entries &before, const Entries &after) {
     change.inserted.assign(afterFirst, afterLast);
     return change;
 }
+
+bool Fits(const PlayListChange &change, const Entries &list, bool forwards) {
+    if (change.move)
+        return std::max(change.at, change.to) < list.size();
+    const Entries &gone = forwards ? change.removed : change.inserted;
+    return change.at <= list.size() && gone.size() <= list.size() - change.at &&
+           std::equal(gone.begin(), gone.end(), list.begin() + static_cast<std::ptrdiff_t>(change.at));
+}

@@ -19,6 +19,10 @@ struct PlayListChange {
 // single entry moved is told as a move.
 PlayListChange ChangeBetween(const Entries &before, const Entries &after);
 
+// Whether `list` is one the change can be played on, forwards or backwards: the entries it takes
+// away stand where it takes them from. Another program may have changed the list since.
+bool Fits(const PlayListChange &change, const Entries &list, bool forwards);
+
 // Plays a change forwards (the edit) or backwards (its undo) on a list that offers
 // Erase(at, count), Insert(at, entries) and Move(from, to).
 template <typename List> void Replay(const PlayListChange &change, List &list, bool forwards) {

@@ -47,6 +47,13 @@ class ListBoxTarget {
 bool TakeStep(std::deque<PlayListStep> &from, std::deque<PlayListStep> &to, HWND list, bool undo) {
     if (from.empty())
         return false;
+    // Another program may have changed the list since: a step that no longer fits it would
+    // take away entries that are not there.
+    PlayListShown::Follow(list);
+    if (!Fits(from.back().change, PlayListShown::All(), !undo)) {
+        PlayListHistory::Clear();
+        return false;
+    }
     PlayListStep step = std::move(from.back());
     from.pop_back();
     {

@@ -17,7 +17,8 @@ PlayListShown::MarkChanges Changed{true, true};
 // Found when first asked for after a change.
 std::size_t FirstRepeatAt = PlayListShown::None;
 bool RepeatKnown = false;
-// A message changed the list box's entries in a way Answered does not follow.
+// A message changed the list box's entries in a way Answered does not follow, or one of ours
+// failed (memory run out in the list box): the entries kept may not be those shown.
 bool NotFollowed = false;
 
 void Count(const std::string &name, int change) {
@@ -48,14 +49,16 @@ const Entries &All() {
 void Fill(HWND list, const Entries &entries) {
     EntryMessage(list, LB_RESETCONTENT);
     for (std::size_t i = 0; i < entries.size(); ++i)
-        ListBoxInsert(list, static_cast<int>(i), entries[i].c_str());
+        if (ListBoxInsert(list, static_cast<int>(i), entries[i].c_str()) < 0)
+            NotFollowed = true;
     Shown = entries;
     CountAll();
 }
 
 void Insert(HWND list, std::size_t at, const Entries &entries) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        ListBoxInsert(list, static_cast<int>(at + i), entries[i].c_str());
+        if (ListBoxInsert(list, static_cast<int>(at + i), entries[i].c_str()) < 0)
+            NotFollowed = true;
         Count(entries[i], 1);
     }
     Shown.insert(Shown.begin() + static_cast<std::ptrdiff_t>(at), entries.begin(), entries.end());
@@ -70,7 +73,8 @@ void Erase(HWND list, std::size_t at, std::size_t count) {
         return;
     }
     for (std::size_t i = 0; i < count; ++i) {
-        EntryMessage(list, LB_DELETESTRING, at);
+        if (EntryMessage(list, LB_DELETESTRING, at) == LB_ERR)
+            NotFollowed = true;
         Count(Shown[at + i], -1);
     }
     const auto first = Shown.begin() + static_cast<std::ptrdiff_t>(at);
@@ -80,8 +84,10 @@ void Erase(HWND list, std::size_t at, std::size_t count) {
 void Move(HWND list, std::size_t from, std::size_t to) {
     const std::string text = ListBoxText(list, static_cast<int>(from));
     const LRESULT data = EntryMessage(list, LB_GETITEMDATA, from);
-    EntryMessage(list, LB_DELETESTRING, from);
+    const bool deleted = EntryMessage(list, LB_DELETESTRING, from) != LB_ERR;
     const int at = ListBoxInsert(list, static_cast<int>(to), text.c_str());
+    if (!deleted || at < 0)
+        NotFollowed = true;
     EntryMessage(list, LB_SETITEMDATA, static_cast<WPARAM>(at), data);
     Moved(list, from, to);
 }
