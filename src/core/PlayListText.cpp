@@ -145,8 +145,10 @@ std::string Utf16OfUtf8(std::string_view text) {
 void SplitLines(Text &text) {
     const std::string_view chars = text.chars;
     // Room for as many lines as there are empty slot lines of some 12 characters in the file, made
-    // once: a list's file holds thousands of them, and each growth copies every line found.
-    text.lines.reserve(chars.size() / 12 + 16);
+    // once: a list's file holds thousands of them, and each growth copies every line found. Up to
+    // a million lines, far more than any real file holds: a file of hundreds of megabytes in long
+    // lines must not take as much again before a line is found.
+    text.lines.reserve(std::min<std::size_t>(chars.size() / 12, 1 << 20) + 16);
     std::size_t start = 0, at = 0;
     for (; at < chars.size(); ++at) {
         const char c = chars[at];
