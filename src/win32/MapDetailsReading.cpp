@@ -312,21 +312,21 @@ bool WriteMapDetailsCache(const std::string &path, MapDetailsCache &cache) {
     // behind, so it stands no longer than the writing itself.
     std::string fresh;
     FileHandle file;
-    bool gaveUp = false;
     const auto makeFresh = [&] {
-        for (int n = 1; n <= PendingNames && !file && !gaveUp; ++n) {
+        for (int n = 1; n <= PendingNames; ++n) {
             const std::string name =
                 path + ".varnock-pending-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(n);
             file = FileHandle(CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                           FILE_ATTRIBUTE_NORMAL, nullptr));
             const DWORD error = GetLastError();
-            if (file)
+            if (file) {
                 fresh = name;
-            else if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
-                gaveUp = true;
+                return true;
+            }
+            if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
+                return false;
         }
-        gaveUp = !file;
-        return !gaveUp;
+        return false;
     };
     // Written a piece at a time, as it is read, the other folders' entries from the file before.
     bool written = false;
@@ -334,7 +334,8 @@ bool WriteMapDetailsCache(const std::string &path, MapDetailsCache &cache) {
         const FileHandle before(OpenCache(path));
         written = cache.SerializeWith(
             [&](std::string_view piece) {
-                if (!file && (gaveUp || !makeFresh()))
+                // A write that gave false is not called again.
+                if (!file && !makeFresh())
                     return false;
                 DWORD put = 0;
                 return WriteFile(file.get(), piece.data(), static_cast<DWORD>(piece.size()), &put, nullptr) &&

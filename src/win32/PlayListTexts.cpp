@@ -26,11 +26,6 @@ bool EntriesAreTexts(const StoredPlayList &loaded, const std::vector<std::string
 bool FileTexts(const std::vector<std::string> &shown, const StoredPlayList &loaded,
                const std::vector<std::string> &loadedShown, TextEncoding to, std::vector<std::string> &texts,
                std::string &lacking) {
-    // No table of thousands of names to make at each save where it would give every entry back.
-    if (EntriesAreTexts(loaded, loadedShown, to)) {
-        texts = shown;
-        return true;
-    }
     // Two names the code page shows alike keep their texts in their order: each name's texts are
     // stacked from the list's end, so the first is on top. A list of thousands is converted at
     // every save: one allocation a name at most, none for its key.

@@ -13,6 +13,7 @@ std::vector<std::string> ShownEntries(const StoredPlayList &list);
 
 // Whether each entry, as the window shows it, is its own text in the form of `to`: from a
 // code-page file into one, where every text `loaded` gave is the entry shown (`loadedShown`).
+// FileTexts would then give the entries back as they are: a caller uses them and makes no copy.
 bool EntriesAreTexts(const StoredPlayList &loaded, const std::vector<std::string> &loadedShown,
                      TextEncoding to);
 
