@@ -1,4 +1,3 @@
-#include "CacheInPieces.h"
 #include "MapDetailsCache.h"
 
 #include <gtest/gtest.h>
@@ -134,15 +133,15 @@ TEST(MapDetailsCacheTest, ALaterEntryOfThePathTakesThePlace) {
 TEST(MapDetailsCacheTest, EveryDamagedOrShortenedFileIsRefused) {
     const std::string file = TwoMapFile();
     ASSERT_TRUE(MapDetailsCache::Parse(file)) << "positive control";
-    ASSERT_TRUE(ParseInPieces(file, 7)) << "positive control";
+    ASSERT_TRUE(MapDetailsCache::Parse(file, 7)) << "positive control";
     for (std::size_t i = 0; i < file.size(); ++i) {
         std::string damaged = file;
         damaged[i] = static_cast<char>(damaged[i] ^ 0x20);
         EXPECT_FALSE(MapDetailsCache::Parse(damaged)) << "byte " << i;
         EXPECT_FALSE(MapDetailsCache::Parse(std::string_view(file).substr(0, i))) << "length " << i;
         for (const std::size_t piece : {1, 3, 7})
-            EXPECT_FALSE(ParseInPieces(damaged, piece)) << "byte " << i << ", pieces of " << piece;
-        EXPECT_FALSE(ParseInPieces(std::string_view(file).substr(0, i), 7)) << "length " << i;
+            EXPECT_FALSE(MapDetailsCache::Parse(damaged, piece)) << "byte " << i << ", pieces of " << piece;
+        EXPECT_FALSE(MapDetailsCache::Parse(std::string_view(file).substr(0, i), 7)) << "length " << i;
     }
     EXPECT_FALSE(MapDetailsCache::Parse(file + '\0'));
     // A byte more after the last entry, under a sum that holds.
@@ -165,7 +164,7 @@ TEST(MapDetailsCacheTest, AFileReadInPiecesGivesWhatItGivesWhole) {
     for (const std::size_t piece :
          {std::size_t{1}, std::size_t{2}, std::size_t{4}, std::size_t{5}, std::size_t{33}, std::size_t{4096},
           MapDetailsCache::PieceBytes, MapDetailsCache::PieceBytes + 1, file.size() - 4, file.size()}) {
-        const auto read = ParseInPieces(file, piece);
+        const auto read = MapDetailsCache::Parse(file, piece);
         ASSERT_TRUE(read) << "pieces of " << piece;
         EXPECT_EQ(read->Size(), 3u);
         EXPECT_EQ(read->Serialized(), file) << "pieces of " << piece;

@@ -25,9 +25,7 @@ std::uint32_t Checksum(std::uint32_t sum, std::string_view bytes) {
 }
 
 std::uint32_t PathHash(std::string_view path) {
-    std::uint32_t hash = std::accumulate(path.begin(), path.end(), SumStart, [](std::uint32_t sum, char c) {
-        return (sum ^ static_cast<std::uint8_t>(AsciiLower(c))) * 16777619u;
-    });
+    std::uint32_t hash = HashIgnoringCase(path);
     // FNV's low bits, which pick the slot, follow the last letters too closely: paths that differ
     // in a number's last digit would crowd together. Mixed as MurmurHash3 ends.
     hash ^= hash >> 16;
@@ -204,10 +202,10 @@ class PieceWriter {
 
 } // namespace
 
-std::optional<MapDetailsCache> MapDetailsCache::Parse(std::string_view bytes) {
+std::optional<MapDetailsCache> MapDetailsCache::Parse(std::string_view bytes, std::size_t pieceBytes) {
     MapDetailsCacheParser parser;
-    for (std::size_t at = 0; at < bytes.size(); at += PieceBytes)
-        if (!parser.Take(bytes.substr(at, PieceBytes)))
+    for (std::size_t at = 0; at < bytes.size(); at += pieceBytes)
+        if (!parser.Take(bytes.substr(at, pieceBytes)))
             return std::nullopt;
     return parser.Finish();
 }
@@ -248,11 +246,10 @@ template <typename Entry> void AddKept(PieceWriter &writer, const Entry &entry) 
 } // namespace
 
 bool MapDetailsCache::Serialize(const std::function<bool(std::string_view)> &write) const {
-    const std::vector<Kept> ordered = Ordered();
-    PieceWriter writer(write, ordered.size());
-    for (const Kept &entry : ordered)
-        AddKept(writer, entry);
-    return writer.Finish();
+    // No file to take other folders' entries from: only this cache's own.
+    return SerializeWith(
+        write, [](const std::function<bool(std::string_view)> &) { return false; },
+        [](const CachedMap &) { return true; });
 }
 
 bool MapDetailsCache::SerializeWith(const std::function<bool(std::string_view)> &write,
@@ -317,7 +314,7 @@ std::string_view MapDetailsCache::FolderOf(const Record &record) const {
 }
 
 CachedMap MapDetailsCache::MapOf(const Record &record) const {
-    CachedMap map = MapOfEntry(ViewOf(BytesOf(record)));
+    CachedMap map = MapOfEntry(ViewOf(std::string_view(blocks_[record.block]).substr(record.offset)));
     map.path.insert(0, FolderOf(record));
     return map;
 }
@@ -328,14 +325,14 @@ std::optional<CachedMap> MapDetailsCache::Find(const std::string &path, std::uin
     if (!slot)
         return std::nullopt;
     const Record &record = records_[slots_[*slot] - 1];
-    const EntryView entry = ViewOf(BytesOf(record));
-    if (entry.size != size || entry.writeTime != writeTime)
+    CachedMap map = MapOf(record);
+    if (map.size != size || map.writeTime != writeTime)
         return std::nullopt;
     if (!record.used) {
         record.used = true;
         --unused_;
     }
-    return MapOf(record);
+    return map;
 }
 
 std::optional<std::size_t> MapDetailsCache::Lookup(std::string_view path, std::uint32_t hash) const {

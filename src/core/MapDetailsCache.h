@@ -29,8 +29,9 @@ class MapDetailsCache {
     // An empty cache of the maps in `folder`, as MapDetailsCacheParser(folder) reads one.
     explicit MapDetailsCache(std::string folder) : folder_(std::move(folder)) {}
 
-    // None when the bytes are not a whole, undamaged cache of this version.
-    static std::optional<MapDetailsCache> Parse(std::string_view bytes);
+    // None when the bytes are not a whole, undamaged cache of this version. Taken `pieceBytes` at
+    // a time, as the program reads its file.
+    static std::optional<MapDetailsCache> Parse(std::string_view bytes, std::size_t pieceBytes = PieceBytes);
     // The entries this cache holds as a file.
     std::string Serialized() const;
     // The bytes Serialized() makes, handed to `write` in pieces of at most `PieceBytes` (an entry

@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <numeric>
 #include <optional>
 #include <unordered_map>
 
@@ -46,12 +45,7 @@ std::vector<std::size_t> Shown;
 // marks, details and menu; made when first asked for after a load, of views into `Installed`, whose
 // names stay as they are until the next.
 struct NameHash {
-    std::size_t operator()(std::string_view name) const {
-        return std::accumulate(name.begin(), name.end(), std::uint32_t{2166136261u},
-                               [](std::uint32_t hash, char c) {
-                                   return (hash ^ static_cast<unsigned char>(AsciiLower(c))) * 16777619u;
-                               });
-    }
+    std::size_t operator()(std::string_view name) const { return HashIgnoringCase(name); }
 };
 struct SameName {
     bool operator()(std::string_view a, std::string_view b) const { return SameNameIgnoringCase(a, b); }

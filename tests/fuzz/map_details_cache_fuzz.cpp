@@ -3,7 +3,6 @@
 // entries. Read whole and read a piece at a time, as the program reads its file, they must give
 // the same; what the reader takes must write back to a file it takes the same way.
 #include "ByteCursor.h"
-#include "CacheInPieces.h"
 #include "MapDetailsCache.h"
 
 #include <algorithm>
@@ -19,7 +18,7 @@ namespace {
 
 void Check(std::string_view bytes, std::size_t piece) {
     const auto cache = MapDetailsCache::Parse(bytes);
-    const auto inPieces = ParseInPieces(bytes, piece);
+    const auto inPieces = MapDetailsCache::Parse(bytes, piece);
     if (cache.has_value() != inPieces.has_value())
         std::abort();
     if (!cache)
