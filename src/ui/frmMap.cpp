@@ -272,7 +272,7 @@ void OnNcDestroy(HWND hwnd) {
 
 LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_MAPDETAILS) {
-        MapDetails_Arrived(wParam);
+        MapDetails_Arrived(wParam, lParam == 1);
         return 0;
     }
     switch (message) {

@@ -100,7 +100,8 @@ void lstMaps_GotFocus(int16_t Index);
 void cmdSave_Click();
 
 // The filter over the installed list and the background reading of the maps' details.
-// The message the reading posts to the window, with its generation as wParam.
+// The message the reading posts to the window, with its generation as wParam and, in the last one
+// of a reading that ran to its end, 1 as lParam.
 inline constexpr UINT WM_MAPDETAILS = WM_APP + 1;
 // The timer whose message hands the window the map details found meanwhile.
 inline constexpr UINT_PTR DetailsTimer = 1;
@@ -116,7 +117,7 @@ void InstalledMapsLoaded(std::vector<std::string> names);
 void StartReadingMapDetails();
 // The installed list scrolls sideways as far as the widest map it shows.
 void FitInstalledExtent();
-void MapDetails_Arrived(WPARAM generation);
+void MapDetails_Arrived(WPARAM generation, bool readingEnded);
 void MapDetails_Timer();
 void StopReadingMapDetails();
 // "Reading map details: 412 of 871" while the background reading lasts; empty after it.

@@ -214,12 +214,16 @@ void StartReadingMapDetails() {
 }
 
 // The details found are taken on a timer, whose message waits behind input and painting: taken
-// as each post came, thousands of maps' worth would keep the window from answering.
-void MapDetails_Arrived(WPARAM generation) {
+// as each post came, thousands of maps' worth would keep the window from answering. The last
+// post of a reading comes once, and is taken at once.
+void MapDetails_Arrived(WPARAM generation, bool readingEnded) {
     if (!Reading || !Reading->Current(generation))
         return;
     ArrivedGeneration = generation;
-    SetTimer(hWnd(), DetailsTimer, USER_TIMER_MINIMUM, nullptr);
+    if (readingEnded)
+        MapDetails_Timer();
+    else
+        SetTimer(hWnd(), DetailsTimer, USER_TIMER_MINIMUM, nullptr);
 }
 
 void MapDetails_Timer() {

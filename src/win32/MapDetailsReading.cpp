@@ -204,6 +204,9 @@ void MapDetailsReading::Read(const std::shared_ptr<Work> &work, const std::strin
         } catch (const std::exception &) {
         }
     }
+    // The window need not wait for its next turn to take the last it found, nor for the write.
+    if (!work->stop)
+        PostMessageA(work->window, work->message, work->generation, 1);
     // Only a reading that ran to its end writes: writing a large cache takes tens of
     // milliseconds, which the next reading must not wait for.
     const bool written =

@@ -21,7 +21,8 @@ struct MapTextsFound {
 
 class MapDetailsReading {
   public:
-    // `message` is posted to `window` with the reading's generation as wParam.
+    // `message` is posted to `window` with the reading's generation as wParam, and 0 as lParam
+    // but in the last message of a reading that handed out every map, which has 1.
     MapDetailsReading(HWND window, UINT message) : window_(window), message_(message) {}
     ~MapDetailsReading() { Stop(); }
     MapDetailsReading(const MapDetailsReading &) = delete;
