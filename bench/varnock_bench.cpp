@@ -351,11 +351,13 @@ void BenchBackgroundReading() {
     const std::string cache = MapDetailsCachePath();
     std::vector<double> ours, loop;
     std::size_t titled = 0;
+    // The window hands its reading the names it loaded, without a copy.
+    const auto shared = std::make_shared<const std::vector<std::string>>(names);
     for (int run = 0; run < 5; ++run) {
         DeleteFileA(cache.c_str());
         ours.push_back(MedianMs(1, [&] {
             MapDetailsReading reading(window, Found);
-            reading.Start(game.folder() + "\\maps", names, 0);
+            reading.Start(game.folder() + "\\maps", shared, 0);
             std::size_t got = 0;
             while (got < names.size() || reading.Running()) {
                 MSG message;

@@ -65,7 +65,7 @@ class MapDetailsReadingTest : public ::testing::Test {
     }
     WPARAM StartIn(const std::string &folder, const std::vector<std::string> &names,
                    std::size_t nearest = 0) {
-        return reading->Start(folder, names, nearest);
+        return reading->Start(folder, std::make_shared<const std::vector<std::string>>(names), nearest);
     }
     WPARAM Start(const std::vector<std::string> &names, std::size_t nearest = 0) {
         return StartIn(Folder(), names, nearest);

@@ -30,7 +30,6 @@ namespace {
 WPARAM ArrivedGeneration = 0;
 
 struct InstalledMap {
-    std::string name;
     // Made when a filter first looks at the map, or when its details come.
     std::string searchKey;
     // What the entry shows after its name, once the map's details have come.
@@ -38,12 +37,13 @@ struct InstalledMap {
 };
 
 // Every installed map of the shown map type, in the order the search found them; the list shows
-// those the filter lets through, `Shown` holding the place of each in `Installed`.
+// those the filter lets through, `Shown` holding the place of each in `Installed`. Their names,
+// never changed once loaded, are shared with their reading, which may outlive the next load.
+std::shared_ptr<const std::vector<std::string>> Names = std::make_shared<const std::vector<std::string>>();
 std::vector<InstalledMap> Installed;
 std::vector<std::size_t> Shown;
 // Every installed name without regard to case, with its place in `Installed`, for the play list's
-// marks, details and menu; made when first asked for after a load, of views into `Installed`, whose
-// names stay as they are until the next.
+// marks, details and menu; made when first asked for after a load, of views into `Names`.
 struct NameHash {
     std::size_t operator()(std::string_view name) const { return HashIgnoringCase(name); }
 };
@@ -96,7 +96,7 @@ std::size_t MiddleOfView() {
 bool Matches(const MapFilter &filter, std::size_t index) {
     InstalledMap &map = Installed[index];
     if (map.searchKey.empty())
-        map.searchKey = SearchKey({map.name, {}, {}, {}});
+        map.searchKey = SearchKey({(*Names)[index], {}, {}, {}});
     return filter.Matches(std::string_view(map.searchKey));
 }
 
@@ -128,7 +128,7 @@ void FillThroughFilter(const MapFilter &filter, const std::vector<std::size_t> &
             Shown.push_back(i);
     EntryMessage(list, LB_INITSTORAGE, Shown.size(), 32 * Shown.size());
     for (const std::size_t i : Shown)
-        EntryMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Installed[i].name.c_str()));
+        EntryMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>((*Names)[i].c_str()));
     for (const std::size_t map : selected) {
         const auto kept = std::lower_bound(Shown.begin(), Shown.end(), map);
         if (kept != Shown.end() && *kept == map)
@@ -154,7 +154,7 @@ void ShowIfNowMatching(std::size_t index, const MapFilter &filter) {
         return;
     const auto at = static_cast<int>(place - Shown.begin());
     Shown.insert(place, index);
-    ListBoxInsert(lstMaps(0), at, Installed[index].name.c_str());
+    ListBoxInsert(lstMaps(0), at, (*Names)[index].c_str());
 }
 
 } // namespace
@@ -176,10 +176,8 @@ void InstalledMapsLoaded(std::vector<std::string> names) {
         Reading->Stop();
     InstalledNames.clear();
     InstalledNamesMade = false;
-    Installed.resize(names.size());
-    std::transform(names.begin(), names.end(), Installed.begin(), [](std::string &name) {
-        return InstalledMap{std::move(name), {}, {}};
-    });
+    Installed.assign(names.size(), {});
+    Names = std::make_shared<const std::vector<std::string>>(std::move(names));
     DetailsKnown = 0;
     // The load has stopped the list's redraw, and nothing of the earlier maps stays selected.
     const MapFilter filter(FilterText());
@@ -196,7 +194,7 @@ void FitInstalledExtent() {
     TextWidths widths(list);
     LONG widest = 0;
     for (const std::size_t i : Shown)
-        widest = std::max(widest, widths.Of(Installed[i].name));
+        widest = std::max(widest, widths.Of((*Names)[i]));
     SetHorizontalExtent(list, Shown.size(), widest);
 }
 
@@ -207,10 +205,7 @@ void StartReadingMapDetails() {
     ReadingDue = false;
     if (!Reading)
         Reading = std::make_unique<MapDetailsReading>(hWnd(), WM_MAPDETAILS);
-    std::vector<std::string> toRead(Installed.size());
-    std::transform(Installed.begin(), Installed.end(), toRead.begin(),
-                   [](const InstalledMap &map) { return map.name; });
-    Reading->Start(GameFolder + "\\maps", std::move(toRead), MiddleOfView());
+    Reading->Start(GameFolder + "\\maps", Names, MiddleOfView());
 }
 
 // The details found are taken on a timer, whose message waits behind input and painting: taken
@@ -244,7 +239,7 @@ void MapDetails_Timer() {
         InstalledMap &installed = Installed[map.index];
         const std::string title = map.texts.title.value_or(std::string());
         installed.searchKey =
-            SearchKey({installed.name, title, map.texts.author, map.texts.idealPlayerCount});
+            SearchKey({(*Names)[map.index], title, map.texts.author, map.texts.idealPlayerCount});
         installed.details = title.empty() || map.texts.idealPlayerCount.empty()
                                 ? title + map.texts.idealPlayerCount
                                 : title + " \xB7 " + map.texts.idealPlayerCount;
@@ -268,6 +263,7 @@ void StopReadingMapDetails() {
     InstalledNames.clear();
     InstalledNamesMade = false;
     Installed.clear();
+    Names = std::make_shared<const std::vector<std::string>>();
     Shown.clear();
     DetailsKnown = 0;
 }
@@ -284,7 +280,7 @@ const std::unordered_map<std::string_view, std::size_t, NameHash, SameName> &Ins
     if (!InstalledNamesMade) {
         InstalledNames.reserve(Installed.size());
         for (std::size_t i = 0; i < Installed.size(); ++i)
-            InstalledNames.emplace(Installed[i].name, i);
+            InstalledNames.emplace((*Names)[i], i);
         InstalledNamesMade = true;
     }
     return InstalledNames;

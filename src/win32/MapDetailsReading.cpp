@@ -118,8 +118,7 @@ struct MapDetailsReading::Work {
     }
 };
 
-WPARAM MapDetailsReading::Start(const std::string &mapsFolder, std::vector<std::string> names,
-                                std::size_t nearest) {
+WPARAM MapDetailsReading::Start(const std::string &mapsFolder, Names names, std::size_t nearest) {
     Stop();
     auto work = std::make_shared<Work>();
     work->window = window_;
@@ -162,7 +161,7 @@ std::vector<MapTextsFound> MapDetailsReading::Take(WPARAM generation) {
 }
 
 void MapDetailsReading::Read(const std::shared_ptr<Work> &work, const std::string &mapsFolder,
-                             std::vector<std::string> names) {
+                             const Names &names) {
     // The reading before hands its cache on once it has ended, which a stop makes soon; one held
     // by a read that blocks hands nothing on, and this one reads the file itself.
     std::optional<MapDetailsCache> carried;
@@ -181,13 +180,13 @@ void MapDetailsReading::Read(const std::shared_ptr<Work> &work, const std::strin
     MapDetailsCache cache =
         carried && carried->Folder() == folder ? std::move(*carried) : ReadMapDetailsCache(cachePath, folder);
     bool changed = unsaved;
-    NearestFirst order(names.size());
+    NearestFirst order(names->size());
     std::size_t index = 0;
     while (!work->stop && order.Next(work->nearest, index)) {
         // Nothing a map does may end the thread, which would end the program: one that cannot be
         // read (memory run out on it, among others) is one that gives nothing, and the next follows.
         try {
-            const std::string path = mapsFolder + "\\" + names[index];
+            const std::string path = mapsFolder + "\\" + (*names)[index];
             Stamp stamp;
             MapTextsFound found;
             found.index = index;

@@ -29,8 +29,10 @@ class MapDetailsReading {
     MapDetailsReading &operator=(const MapDetailsReading &) = delete;
 
     // Stops any earlier reading, then reads the maps `names` in `mapsFolder`, from `nearest`
-    // outwards; returns the generation its messages carry.
-    WPARAM Start(const std::string &mapsFolder, std::vector<std::string> names, std::size_t nearest);
+    // outwards; returns the generation its messages carry. The names must not change: the
+    // reading keeps them until it ends.
+    using Names = std::shared_ptr<const std::vector<std::string>>;
+    WPARAM Start(const std::string &mapsFolder, Names names, std::size_t nearest);
     // Tells the worker to stop and returns at once, never waiting for it: one held by a read that
     // blocks (a share that stalls) ends alone once the read returns. What it found and did not
     // hand out is dropped.
@@ -49,8 +51,7 @@ class MapDetailsReading {
   private:
     // What one reading's worker shares with the window: it lives as long as either needs it.
     struct Work;
-    static void Read(const std::shared_ptr<Work> &work, const std::string &mapsFolder,
-                     std::vector<std::string> names);
+    static void Read(const std::shared_ptr<Work> &work, const std::string &mapsFolder, const Names &names);
 
     HWND window_;
     UINT message_;
