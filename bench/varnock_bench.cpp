@@ -369,7 +369,7 @@ void BenchBackgroundReading() {
         loop.push_back(MedianMs(1, [&] {
             titled = std::accumulate(
                 names.begin(), names.end(), std::size_t{0}, [&](std::size_t read, const std::string &name) {
-                    return read + ReadMapFile(game.folder() + "\\maps\\" + name).has_value();
+                    return read + ReadMapFile(game.folder() + "\\maps\\" + name, MapParts::Texts).has_value();
                 });
         }));
     }

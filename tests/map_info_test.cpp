@@ -205,6 +205,26 @@ TEST(MapInfoTest, OnlyThePartsItNeedsAreRead) {
     EXPECT_LT(file.read, bytes.size() / 10);
 }
 
+// A list's reading takes the texts alone; the screenshot's 256 x 256 pixels are left unread.
+TEST(MapInfoTest, TheTextsAloneAreReadWithoutTheScreenshot) {
+    MapRecipe recipe;
+    recipe.width = recipe.height = 256;
+    recipe.title = "Fixture Fortress";
+    recipe.author = "Somebody";
+    recipe.idealPlayerCount = "4-8";
+    const std::string bytes = MapFileBytes(recipe);
+    CountedBytes whole(bytes), texts(bytes);
+    const auto withPicture = ReadMapInfo(whole, MapParts::TextsAndScreenshot);
+    const auto textsOnly = ReadMapInfo(texts, MapParts::Texts);
+    ASSERT_TRUE(withPicture && textsOnly);
+    ASSERT_TRUE(withPicture->screenshot);
+    EXPECT_FALSE(textsOnly->screenshot);
+    EXPECT_EQ(textsOnly->title, std::optional<std::string>("Fixture Fortress"));
+    EXPECT_EQ(textsOnly->author, "Somebody");
+    EXPECT_EQ(textsOnly->idealPlayerCount, "4-8");
+    EXPECT_GE(whole.read - texts.read, 256u * 256u);
+}
+
 // A table larger than the first look at it is read again whole.
 TEST(MapInfoTest, ANameTableOfManyLongNamesIsReadWhole) {
     MapRecipe named;

@@ -429,12 +429,12 @@ std::optional<std::string> FirstOf(const std::optional<LevelTexts> &level,
 
 } // namespace
 
-std::optional<MapInfo> ReadMapInfo(std::string_view bytes) {
+std::optional<MapInfo> ReadMapInfo(std::string_view bytes, MapParts parts) {
     MapBytesInMemory file(bytes);
-    return ReadMapInfo(file);
+    return ReadMapInfo(file, parts);
 }
 
-std::optional<MapInfo> ReadMapInfo(MapBytes &file) {
+std::optional<MapInfo> ReadMapInfo(MapBytes &file, MapParts parts) {
     if (file.Size() > MapInfoLargestFile)
         return std::nullopt;
     const auto package = ReadTables(file);
@@ -455,7 +455,7 @@ std::optional<MapInfo> ReadMapInfo(MapBytes &file) {
         FirstOf(level, &LevelTexts::author).value_or(FirstOf(summary, &LevelTexts::author).value_or(""));
     info.idealPlayerCount = FirstOf(level, &LevelTexts::idealPlayerCount)
                                 .value_or(FirstOf(summary, &LevelTexts::idealPlayerCount).value_or(""));
-    if (level && level->screenshot != 0)
+    if (parts == MapParts::TextsAndScreenshot && level && level->screenshot != 0)
         info.screenshot = ReadPicture(*package, level->screenshot);
     return info;
 }

@@ -55,6 +55,10 @@ class MapBytesInMemory final : public MapBytes {
     std::string_view bytes_;
 };
 
+// What a reading takes of a map: a list of thousands needs only the texts, and the screenshot is
+// most of what a map's reading reads.
+enum class MapParts { Texts, TextsAndScreenshot };
+
 // None when the bytes are no map package, or one too damaged to name its level.
-std::optional<MapInfo> ReadMapInfo(MapBytes &file);
-std::optional<MapInfo> ReadMapInfo(std::string_view file);
+std::optional<MapInfo> ReadMapInfo(MapBytes &file, MapParts parts = MapParts::TextsAndScreenshot);
+std::optional<MapInfo> ReadMapInfo(std::string_view file, MapParts parts = MapParts::TextsAndScreenshot);

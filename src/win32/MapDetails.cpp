@@ -116,7 +116,7 @@ bool MapFileExists(const std::string &mapsFolder, const std::string &entry) {
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-std::optional<MapInfo> ReadMapFile(const std::string &path) {
+std::optional<MapInfo> ReadMapFile(const std::string &path, MapParts parts) {
     // Sharing everything: reading a map must never stop the game or anything else opening it.
     const FileHandle file(CreateFileA(path.c_str(), GENERIC_READ,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -136,7 +136,7 @@ std::optional<MapInfo> ReadMapFile(const std::string &path) {
     });
     // Memory can run out on any file, and a map that cannot be read is one that gives nothing.
     try {
-        return ReadMapInfo(bytes);
+        return ReadMapInfo(bytes, parts);
     } catch (const std::exception &) {
         return std::nullopt;
     }
@@ -157,7 +157,7 @@ MapDetails DetailsOfMap(const std::string &entry) {
         return {{Widened(entry, CP_ACP), L"Not installed"}, nullptr};
     Kept &entryKept = KeptDetails[AsciiLowerCase(path)];
     if (!(entryKept.stamp == *stamp) || entryKept.details.lines.empty())
-        entryKept = {*stamp, DetailsFromInfo(entry, ReadMapFile(path))};
+        entryKept = {*stamp, DetailsFromInfo(entry, ReadMapFile(path, MapParts::TextsAndScreenshot))};
     entryKept.lastShown = ++shown;
     const MapDetails details = entryKept.details;
     if (KeptDetails.size() > KeptMaps)

@@ -31,7 +31,7 @@ int ThumbnailSide();
 
 // What the map file at `path` says of itself; none for a file that is no map or cannot be read.
 // Safe on any thread.
-std::optional<MapInfo> ReadMapFile(const std::string &path);
+std::optional<MapInfo> ReadMapFile(const std::string &path, MapParts parts);
 
 // The details of a list entry, a file name in the game's maps folder.
 MapDetails DetailsOfMap(const std::string &entry);

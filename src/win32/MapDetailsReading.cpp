@@ -44,7 +44,7 @@ CachedMap TextsOfFile(const std::string &path, const Stamp &stamp) {
     map.path = path;
     map.size = stamp.size;
     map.writeTime = stamp.writeTime;
-    if (const auto info = ReadMapFile(path)) {
+    if (const auto info = ReadMapFile(path, MapParts::Texts)) {
         map.isMap = true;
         map.title = info->title;
         map.author = info->author;
