@@ -300,6 +300,7 @@ TEST(MapDetailsCacheTest, ACacheOfOneFolderWritesTheOthersBackFromItsFile) {
         const auto notDeck = [](const CachedMap &map) {
             return map.path.find("Deck16") == std::string::npos;
         };
+        all.NewReading();
         all.Prune(notDeck);
         EXPECT_EQ(written(*folder, readFile, notDeck), all.Serialized());
         // A file that is no longer a whole cache gives nothing: what the folder holds is written alone.
@@ -427,10 +428,39 @@ TEST(MapDetailsCacheTest, PruningDropsTheEntriesRefused) {
     MapDetailsCache cache;
     cache.Put(Face());
     cache.Put(NoMap());
+    cache.NewReading();
     cache.Prune([](const CachedMap &map) { return map.isMap; });
     EXPECT_EQ(cache.Size(), 1u);
     EXPECT_TRUE(cache.Find(Face().path, Face().size, Face().writeTime));
     EXPECT_EQ(cache.Bytes(), cache.Serialized().size());
+}
+
+// The files a reading found, asked for with their size and time or put, are not asked again; the
+// rest are, and the next reading asks about all it does not find itself.
+TEST(MapDetailsCacheTest, PruningAsksOnlyAboutTheFilesTheReadingDidNotFind) {
+    MapDetailsCache built;
+    built.Put(Face());
+    built.Put(NoMap());
+    auto cache = MapDetailsCache::Parse(built.Serialized());
+    ASSERT_TRUE(cache);
+    cache->NewReading();
+    ASSERT_TRUE(cache->Find(Face().path, Face().size, Face().writeTime));
+    CachedMap added = NoMap();
+    added.path = "C:\\UT\\Maps\\CTF-Added.unr";
+    cache->Put(added);
+    std::vector<std::string> asked;
+    const auto gone = [&](const CachedMap &map) {
+        asked.push_back(map.path);
+        return false;
+    };
+    cache->Prune(gone);
+    EXPECT_EQ(asked, std::vector<std::string>{NoMap().path});
+    EXPECT_EQ(cache->Size(), 2u);
+    asked.clear();
+    cache->NewReading();
+    cache->Prune(gone);
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(cache->Size(), 0u);
 }
 
 // Inputs the fuzzers once found trouble in, whichever reader they were for.

@@ -250,6 +250,22 @@ TEST_F(MapDetailsReadingTest, MapsThatAreGoneLeaveTheCache) {
     EXPECT_EQ(cache->Size(), 2u);
 }
 
+// The same where the cache is handed on from one reading to the next, as a change of map type
+// hands it on: a map the first reading found is asked about again by the next.
+TEST_F(MapDetailsReadingTest, MapsThatAreGoneLeaveACacheHandedOn) {
+    WriteMap("CTF-Kept.unr", Titled("Kept Title"));
+    WriteMap("CTF-Gone.unr", Titled("Gone Title"));
+    ReadAll({"CTF-Kept.unr", "CTF-Gone.unr"});
+    ASSERT_TRUE(DeleteFileA((Folder() + "\\CTF-Gone.unr").c_str()));
+    WriteMap("CTF-New.unr", Titled("New Title"));
+    ReadAll({"CTF-Kept.unr", "CTF-New.unr"});
+    const std::string file = ReadFile(cachePath);
+    const auto cache = MapDetailsCache::Parse(file);
+    ASSERT_TRUE(cache);
+    EXPECT_EQ(cache->Size(), 2u);
+    EXPECT_EQ(file.find("Gone Title"), std::string::npos);
+}
+
 // A reading of one install's maps reads and keeps only their entries of the cache, and leaves
 // those of another install in its file; those of the other's maps that are gone leave it.
 TEST_F(MapDetailsReadingTest, TheCacheKeepsTheEntriesOfOtherFolders) {

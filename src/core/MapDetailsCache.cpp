@@ -328,6 +328,7 @@ std::optional<CachedMap> MapDetailsCache::Find(const std::string &path, std::uin
     CachedMap map = MapOf(record);
     if (map.size != size || map.writeTime != writeTime)
         return std::nullopt;
+    record.found = true;
     if (!record.used) {
         record.used = true;
         --unused_;
@@ -384,9 +385,14 @@ void MapDetailsCache::Put(const CachedMap &map) {
     Compact();
 }
 
+void MapDetailsCache::NewReading() {
+    for (const Record &record : records_)
+        record.found = false;
+}
+
 void MapDetailsCache::Prune(const std::function<bool(const CachedMap &)> &keep) {
     for (std::uint32_t i = 0; i < records_.size(); ++i)
-        if (!records_[i].erased && !keep(MapOf(records_[i])))
+        if (!records_[i].erased && !records_[i].found && !keep(MapOf(records_[i])))
             Erase(i);
     Compact();
 }
@@ -396,6 +402,7 @@ void MapDetailsCache::Append(std::string_view entry, std::string_view path, bool
     Record record;
     record.hash = PathHash(path);
     record.used = used;
+    record.found = used;
     // Every path of a folder's cache starts with the folder, as the reading spells it: kept once,
     // not in each entry. One spelled otherwise is kept whole, to be written as it was.
     record.inFolder =

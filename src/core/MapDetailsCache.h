@@ -54,7 +54,11 @@ class MapDetailsCache {
     // for in this run makes room, the other folders' entries of the file last and all at once;
     // where every entry was, the new one is not kept.
     void Put(const CachedMap &map);
-    // Drops the entries `keep` refuses, of those it holds.
+    // A reading of the folder's maps begins: what it asks for from here on, each with the size and
+    // time its file has, and what it puts are entries of files just found.
+    void NewReading();
+    // Drops the entries `keep` refuses, of those it holds, but for the entries of files found in
+    // this reading, which it asks no more.
     void Prune(const std::function<bool(const CachedMap &)> &keep);
     // Those of other folders, left in the file, counted in.
     std::size_t Size() const { return live_ + elsewhere_; }
@@ -76,6 +80,8 @@ class MapDetailsCache {
         std::uint32_t hash = 0;
         // Asked for or put in this run.
         mutable bool used = false;
+        // Asked for or put since NewReading().
+        mutable bool found = false;
         bool erased = false;
         // Its path is kept without `folder_`, with which it starts.
         bool inFolder = false;

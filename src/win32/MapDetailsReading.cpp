@@ -179,6 +179,7 @@ void MapDetailsReading::Read(const std::shared_ptr<Work> &work, const std::strin
     const std::string folder = mapsFolder + "\\";
     MapDetailsCache cache =
         carried && carried->Folder() == folder ? std::move(*carried) : ReadMapDetailsCache(cachePath, folder);
+    cache.NewReading();
     bool changed = unsaved;
     NearestFirst order(names->size());
     std::size_t index = 0;
@@ -297,7 +298,7 @@ MapDetailsCache ReadMapDetailsCache(const std::string &path, const std::string &
 
 bool WriteMapDetailsCache(const std::string &path, MapDetailsCache &cache) {
     // Maps that are gone have no place in it; a file that cannot be looked at now (a share off
-    // line) keeps its entry.
+    // line) keeps its entry. Those the reading found a moment ago are not asked again.
     const auto stillThere = [](const CachedMap &map) {
         if (GetFileAttributesA(map.path.c_str()) != INVALID_FILE_ATTRIBUTES)
             return true;
