@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <random>
+#include <string>
 
 namespace {
 
@@ -78,6 +80,48 @@ TEST(PictureShrinkTest, LargePicturesAverageAlike) {
     for (std::size_t y = 0; y < 2048; ++y)
         std::fill_n(picture.pixels.begin() + static_cast<std::ptrdiff_t>(y * 4096 + 2048), 2048, 1);
     EXPECT_EQ(ShrinkByAreaAverage(picture, 3, 1), (std::vector<std::uint32_t>{0, Grey(128), 0xFFFFFF}));
+}
+
+// Where each smaller pixel covers whole pixels alone, it is their average in each channel, rounded
+// half up; pixels of any colour, full channels among them.
+TEST(PictureShrinkTest, WholePixelsAverageToTheirRoundedMean) {
+    struct Case {
+        int width, height, toWidth, toHeight;
+    };
+    const Case cases[] = {
+        {8, 8, 4, 4},         {6, 6, 2, 2},       {9, 4, 3, 4},       {5, 5, 5, 5},
+        {256, 256, 128, 128}, {256, 256, 16, 16}, {512, 256, 16, 16},
+    };
+    std::mt19937 random(20261214);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " to " +
+                     std::to_string(c.toWidth) + "x" + std::to_string(c.toHeight));
+        MapPicture picture;
+        picture.width = c.width;
+        picture.height = c.height;
+        for (std::size_t i = 0; i < 256; ++i)
+            picture.palette[i] = i % 3 == 0 ? 0xFFFFFFu : random() & 0xFFFFFFu;
+        for (int i = 0; i < c.width * c.height; ++i)
+            picture.pixels.push_back(static_cast<std::uint8_t>(random()));
+        const std::vector<std::uint32_t> shrunk = ShrinkByAreaAverage(picture, c.toWidth, c.toHeight);
+        ASSERT_EQ(shrunk.size(), static_cast<std::size_t>(c.toWidth * c.toHeight));
+        const int across = c.width / c.toWidth, down = c.height / c.toHeight, count = across * down;
+        for (int y = 0; y < c.toHeight; ++y)
+            for (int x = 0; x < c.toWidth; ++x) {
+                std::uint32_t expected = 0;
+                for (const int shift : {16, 8, 0}) {
+                    int sum = 0;
+                    for (int r = 0; r < down; ++r)
+                        for (int k = 0; k < across; ++k) {
+                            const auto at =
+                                static_cast<std::size_t>((y * down + r) * c.width + x * across + k);
+                            sum += static_cast<int>(picture.palette[picture.pixels[at]] >> shift & 0xFF);
+                        }
+                    expected |= static_cast<std::uint32_t>((2 * sum + count) / (2 * count)) << shift;
+                }
+                ASSERT_EQ(shrunk[static_cast<std::size_t>(y * c.toWidth + x)], expected) << x << "," << y;
+            }
+    }
 }
 
 TEST(PictureShrinkTest, TheSameSizeCopiesAndNothingComesOfNothing) {
