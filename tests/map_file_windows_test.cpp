@@ -104,6 +104,26 @@ TEST(MapFileWindowsTest, AMapLargerThanAnyRealOneReadsWithinTheCap) {
     std::filesystem::remove(path);
 }
 
+// Most packages end with their export table, and the objects read after it may lie just before
+// it: the reads near the end share one window.
+TEST(MapFileWindowsTest, ReadsNearTheEndShareOneWindow) {
+    std::string bytes(100000, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i % 251);
+    int reads = 0;
+    MapFileWindows file(bytes.size(), [&](std::uint64_t offset, char *into, std::size_t length) {
+        ++reads;
+        bytes.copy(into, length, static_cast<std::size_t>(offset));
+        return true;
+    });
+    for (const std::size_t back : {845u, 1035u, 1113u, 9000u}) {
+        const auto got = file.Read(bytes.size() - back, 200);
+        ASSERT_TRUE(got) << back;
+        EXPECT_EQ(*got, bytes.substr(bytes.size() - back, 200)) << back;
+    }
+    EXPECT_EQ(reads, 1);
+}
+
 TEST(MapFileWindowsTest, NoReadPassesTheCapOrTheFile) {
     const std::uint64_t size = 4 * MapReadLimit;
     std::uint64_t delivered = 0;
