@@ -134,4 +134,14 @@ TEST(PictureShrinkTest, TheSameSizeCopiesAndNothingComesOfNothing) {
     EXPECT_TRUE(ShrinkByAreaAverage(MapPicture{}, 4, 4).empty());
 }
 
+// A size whose pixel count passes 32 bits: counted in 32 bits, 65,536 x 65,536 came to none, and
+// the one pixel there was passed for all of them.
+TEST(PictureShrinkTest, APictureShortOfPixelsGivesNothingHoweverLargeItsSize) {
+    MapPicture picture;
+    picture.width = picture.height = 65536;
+    picture.pixels = {0};
+    EXPECT_TRUE(ShrinkByAreaAverage(picture, 1, 1).empty());
+    EXPECT_TRUE(ShrinkByAreaAverage(picture, 3, 3).empty());
+}
+
 } // namespace

@@ -134,9 +134,10 @@ bool ShrinkWhole(const MapPicture &picture, std::size_t width, std::size_t heigh
 
 std::vector<std::uint32_t> ShrinkByAreaAverage(const MapPicture &picture, int width, int height) {
     std::vector<std::uint32_t> result;
+    // Counted in 64 bits: in 32, a size of 65,536 x 65,536 came to no pixels at all.
     if (width <= 0 || height <= 0 || picture.width <= 0 || picture.height <= 0 ||
         picture.pixels.size() <
-            static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height))
+            static_cast<std::uint64_t>(picture.width) * static_cast<std::uint64_t>(picture.height))
         return result;
     result.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     if (ShrinkWhole(picture, static_cast<std::size_t>(width), static_cast<std::size_t>(height), result))
