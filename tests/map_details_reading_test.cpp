@@ -235,35 +235,31 @@ TEST_F(MapDetailsReadingTest, LinksWhereTheCacheIsWrittenAreNeverFollowed) {
     EXPECT_TRUE(MapDetailsCache::Parse(ReadFile(cachePath)));
 }
 
-// A map that is gone leaves the cache when it is next written; one still there stays.
+// A map that is gone leaves the cache when it is next written; one still there stays. Alike
+// where the cache is handed on from one reading to the next, as a change of map type hands it on:
+// a map the first reading found is asked about again by the next.
 TEST_F(MapDetailsReadingTest, MapsThatAreGoneLeaveTheCache) {
-    WriteMap("CTF-Kept.unr", Titled("Kept Title"));
-    WriteMap("CTF-Gone.unr", Titled("Gone Title"));
-    ReadAll({"CTF-Kept.unr", "CTF-Gone.unr"});
-    ASSERT_EQ(MapDetailsCache::Parse(ReadFile(cachePath))->Size(), 2u);
-    ASSERT_TRUE(DeleteFileA((Folder() + "\\CTF-Gone.unr").c_str()));
-    WriteMap("CTF-New.unr", Titled("New Title"));
-    reading = std::make_unique<MapDetailsReading>(window, Found);
-    ReadAll({"CTF-Kept.unr", "CTF-New.unr"});
-    const auto cache = MapDetailsCache::Parse(ReadFile(cachePath));
-    ASSERT_TRUE(cache);
-    EXPECT_EQ(cache->Size(), 2u);
-}
-
-// The same where the cache is handed on from one reading to the next, as a change of map type
-// hands it on: a map the first reading found is asked about again by the next.
-TEST_F(MapDetailsReadingTest, MapsThatAreGoneLeaveACacheHandedOn) {
-    WriteMap("CTF-Kept.unr", Titled("Kept Title"));
-    WriteMap("CTF-Gone.unr", Titled("Gone Title"));
-    ReadAll({"CTF-Kept.unr", "CTF-Gone.unr"});
-    ASSERT_TRUE(DeleteFileA((Folder() + "\\CTF-Gone.unr").c_str()));
-    WriteMap("CTF-New.unr", Titled("New Title"));
-    ReadAll({"CTF-Kept.unr", "CTF-New.unr"});
-    const std::string file = ReadFile(cachePath);
-    const auto cache = MapDetailsCache::Parse(file);
-    ASSERT_TRUE(cache);
-    EXPECT_EQ(cache->Size(), 2u);
-    EXPECT_EQ(file.find("Gone Title"), std::string::npos);
+    for (const std::string handedOn : {"", "-HandedOn"}) {
+        SCOPED_TRACE(handedOn);
+        DeleteFileA(cachePath.c_str());
+        reading = std::make_unique<MapDetailsReading>(window, Found);
+        const std::string kept = "CTF-Kept" + handedOn + ".unr", gone = "CTF-Gone" + handedOn + ".unr",
+                          added = "CTF-New" + handedOn + ".unr";
+        WriteMap(kept, Titled("Kept Title"));
+        WriteMap(gone, Titled("Gone Title"));
+        ReadAll({kept, gone});
+        ASSERT_EQ(MapDetailsCache::Parse(ReadFile(cachePath))->Size(), 2u);
+        ASSERT_TRUE(DeleteFileA((Folder() + "\\" + gone).c_str()));
+        WriteMap(added, Titled("New Title"));
+        if (handedOn.empty())
+            reading = std::make_unique<MapDetailsReading>(window, Found);
+        ReadAll({kept, added});
+        const std::string file = ReadFile(cachePath);
+        const auto cache = MapDetailsCache::Parse(file);
+        ASSERT_TRUE(cache);
+        EXPECT_EQ(cache->Size(), 2u);
+        EXPECT_EQ(file.find("Gone Title"), std::string::npos);
+    }
 }
 
 // A reading of one install's maps reads and keeps only their entries of the cache, and leaves
